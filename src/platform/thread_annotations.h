@@ -1,0 +1,16 @@
+// Clang's thread-safety annotations; they compile away elsewhere.
+#pragma once
+
+#if defined(__clang__)
+#define GD_THREAD_ANNOTATION(x) __attribute__((x))
+#else
+#define GD_THREAD_ANNOTATION(x)
+#endif
+
+#define GD_CAPABILITY(x) GD_THREAD_ANNOTATION(capability(x))
+#define GD_SCOPED_CAPABILITY GD_THREAD_ANNOTATION(scoped_lockable)
+#define GD_GUARDED_BY(x) GD_THREAD_ANNOTATION(guarded_by(x))
+#define GD_REQUIRES(...) GD_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
+#define GD_ACQUIRE(...) GD_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
+#define GD_RELEASE(...) GD_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
+#define GD_EXCLUDES(...) GD_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))

@@ -1,0 +1,125 @@
+#include "runtime/applet_message_manager.h"
+
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+void readArgument(const XmlDocument& arguments, std::u16string_view xpath, std::u16string& member) {
+    arguments.getNodeText(xpath, member);
+}
+
+}  // namespace
+
+int AppletMessageManager::initialize(const char16_t* argsXml, const HostInterface* host) {
+    if (host != nullptr) hostFunctions = {host->send, host->log, host->word3, host->word4};
+    XmlDocument arguments;
+    arguments.loadXml(argsXml != nullptr ? std::u16string_view(argsXml) : std::u16string_view());
+    readArgument(arguments, u"//CommandLineArguments/appletID", appletID);
+    readArgument(arguments, u"//CommandLineArguments/appletVersion", appletVersion);
+    readArgument(arguments, u"//CommandLineArguments/appletInstanceID", appletInstanceID);
+    readArgument(arguments, u"//CommandLineArguments/appletDIR", appletDIR);
+    return 1;
+}
+
+int AppletMessageManager::finalize() {
+    for (auto& [instanceId, manager] : instanceMap) {
+        AppletMessageManager* owned = manager;
+        manager = nullptr;
+        delete owned;
+    }
+    instanceMap.clear();
+    return 0;
+}
+
+std::u16string AppletMessageManager::sendMessage(AppletMessage& message) {
+    if (message.senderId.empty()) message.senderId = appletID;
+    if (message.senderVersion.empty()) message.senderVersion = appletVersion;
+    if (message.senderInstanceId.empty()) message.senderInstanceId = appletInstanceID;
+    return hostSend(&hostFunctions, message);
+}
+
+std::u16string AppletMessageManager::sendBuilt(const std::u16string& receiverType, const std::u16string& receiverId,
+                                               const std::u16string& receiverVersion, const std::u16string& name,
+                                               const std::u16string& payload, bool flag0, bool flag2) {
+    AppletMessage message;
+    message.receiverType = receiverType;
+    message.receiverId = receiverId;
+    message.receiverVersion = receiverVersion;
+    message.messageName = name;
+    message.payload = payload;
+    message.flag0 = flag0 ? 1 : 0;
+    message.flag2 = flag2 ? 1 : 0;
+    return sendMessage(message);
+}
+
+std::u16string AppletMessageManager::sendToCore(const std::u16string& name, const std::u16string& payload) {
+    return sendBuilt(u"Core", {}, {}, name, payload, false, false);
+}
+
+std::u16string AppletMessageManager::sendToCoreFlagged(const std::u16string& name, const std::u16string& payload) {
+    return sendBuilt(u"Core", {}, {}, name, payload, true, false);
+}
+
+std::u16string AppletMessageManager::sendToContainer(const std::u16string& name, const std::u16string& payload) {
+    return sendBuilt(u"Container", {}, {}, name, payload, false, false);
+}
+
+std::u16string AppletMessageManager::sendToContainerFlagged(const std::u16string& name,
+                                                            const std::u16string& payload) {
+    return sendBuilt(u"Container", {}, {}, name, payload, true, false);
+}
+
+std::u16string AppletMessageManager::sendToProcessExe(const std::u16string& name, const std::u16string& payload) {
+    return sendBuilt(u"ProcessExe", {}, {}, name, payload, false, false);
+}
+
+std::u16string AppletMessageManager::sendToProcessExeFlagged(const std::u16string& name,
+                                                             const std::u16string& payload, bool flag) {
+    return sendBuilt(u"ProcessExe", {}, {}, name, payload, true, flag);
+}
+
+std::u16string AppletMessageManager::sendToApplet(const std::u16string& receiverId,
+                                                  const std::u16string& receiverVersion, const std::u16string& name,
+                                                  const std::u16string& payload) {
+    return sendBuilt(u"Applet", receiverId, receiverVersion, name, payload, false, false);
+}
+
+std::u16string AppletMessageManager::sendToAppletFlagged(const std::u16string& receiverId,
+                                                         const std::u16string& receiverVersion,
+                                                         const std::u16string& name,
+                                                         const std::u16string& payload) {
+    return sendBuilt(u"Applet", receiverId, receiverVersion, name, payload, true, false);
+}
+
+std::u16string AppletMessageManager::sendToRelativeApplet(const std::u16string& name, const std::u16string& payload,
+                                                          bool flag) {
+    AppletMessage message;
+    message.receiverType = u"Applet";
+    message.messageName = name;
+    message.payload = payload;
+    message.flag0 = flag ? 1 : 0;
+    return sendToRelative(message);
+}
+
+std::u16string AppletMessageManager::sendToRelative(const AppletMessage& message) {
+    if (relativeName.empty()) {
+        XmlDocument relation;
+        relation.loadXml(sendToCore(u"GetAppletRelation", u""));
+        XmlNode root;
+        relation.getRootNode(root);
+        const TextMap values = getChildValues(root);
+        const auto valueOf = [&values](const std::u16string& key) {
+            const auto found = values.find(key);
+            return found == values.end() ? std::u16string() : found->second;
+        };
+        relativeName = valueOf(u"relative_name");
+        relativeVersion = valueOf(u"relative_version");
+    }
+    AppletMessage forward(message);
+    forward.receiverId = relativeName;
+    forward.receiverVersion = relativeVersion;
+    return sendMessage(forward);
+}
+
+}  // namespace glyphdeck

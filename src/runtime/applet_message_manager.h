@@ -1,0 +1,81 @@
+// The base of the applet's message manager: the applet's identity from the command-line arguments,
+// the host's functions, dispatch by message name, and one send operation per kind of receiver.
+// The identity and host functions are written once by initialize, on the host thread, before any
+// other thread exists; the send operations may then run on host threads and the worker at once.
+#pragma once
+
+#include <string>
+
+#include "runtime/analytics_event.h"
+#include "runtime/handler_maps.h"
+#include "runtime/host_link.h"
+#include "runtime/text_map.h"
+
+namespace glyphdeck {
+
+class AppletMessageManager {
+public:
+    AppletMessageManager() = default;
+    virtual ~AppletMessageManager() = default;
+    AppletMessageManager(const AppletMessageManager&) = delete;
+    AppletMessageManager& operator=(const AppletMessageManager&) = delete;
+
+    // Copies the host's words and reads appletID, appletVersion, appletInstanceID and appletDIR from
+    // the arguments XML (a missing element leaves its member as it was). Returns 1.
+    virtual int initialize(const char16_t* argsXml, const HostInterface* host);
+    // Deletes every manager in the instance table and empties it. Returns 0.
+    virtual int finalize();
+    // Dispatches by name: payload handler, then message handler, else the warning and the empty
+    // answer (false).
+    virtual bool processMessage(const std::u16string& name, const std::u16string& payload, AnswerResult& answer,
+                                const AppletMessage& message);
+    virtual const HostFunctions* getHostInterface() const { return &hostFunctions; }
+
+    // Fills empty sender fields with the applet's identity, then sends; returns the host's answer.
+    virtual std::u16string sendMessage(AppletMessage& message);
+    virtual std::u16string sendToCore(const std::u16string& name, const std::u16string& payload);
+    virtual std::u16string sendToCoreFlagged(const std::u16string& name, const std::u16string& payload);
+    virtual std::u16string sendToContainer(const std::u16string& name, const std::u16string& payload);
+    virtual std::u16string sendToContainerFlagged(const std::u16string& name, const std::u16string& payload);
+    virtual std::u16string sendToProcessExe(const std::u16string& name, const std::u16string& payload);
+    virtual std::u16string sendToProcessExeFlagged(const std::u16string& name, const std::u16string& payload,
+                                                   bool flag);
+    virtual std::u16string sendToApplet(const std::u16string& receiverId, const std::u16string& receiverVersion,
+                                        const std::u16string& name, const std::u16string& payload);
+    virtual std::u16string sendToAppletFlagged(const std::u16string& receiverId,
+                                               const std::u16string& receiverVersion, const std::u16string& name,
+                                               const std::u16string& payload);
+    virtual std::u16string sendToRelativeApplet(const std::u16string& name, const std::u16string& payload,
+                                                bool flag);
+    // Forwards a copy of message to the related applet, asking the core for the relation while its
+    // name is unknown. Host threads only.
+    virtual std::u16string sendToRelative(const AppletMessage& message);
+    virtual int reservedOperation() { return 0; }
+
+    // Analytics: one payload to "Analytics_CoreExt"; one event in both forms (answer of the second);
+    // one event built from a code and parameters, sent flagged.
+    std::u16string sendToAnalyticsCoreExt(const std::u16string& name, const std::u16string& payload);
+    std::u16string postAnalyticsEvent(const AnalyticsEvent& event);
+    void sendAnalyticsEvent(const std::u16string& eventCode, const TextMap& parameters);
+
+    const std::u16string& getAppletId() const { return appletID; }
+    const std::u16string& getAppletVersion() const { return appletVersion; }
+    const std::u16string& getAppletInstanceId() const { return appletInstanceID; }
+    const std::u16string& getAppletDir() const { return appletDIR; }
+
+protected:
+    std::u16string appletID;
+    std::u16string appletVersion;
+    std::u16string appletInstanceID;
+    std::u16string appletDIR;
+    HostFunctions hostFunctions;
+    std::u16string relativeName;
+    std::u16string relativeVersion;
+
+private:
+    std::u16string sendBuilt(const std::u16string& receiverType, const std::u16string& receiverId,
+                             const std::u16string& receiverVersion, const std::u16string& name,
+                             const std::u16string& payload, bool flag0, bool flag2);
+};
+
+}  // namespace glyphdeck

@@ -1,0 +1,33 @@
+#include "runtime/cmd_ctr_client.h"
+
+#include "runtime/module_ids.h"
+
+namespace glyphdeck {
+
+CmdCtrClient::CmdCtrClient(const HostFunctions* sendSlot, CmdCtrClientIds ids)
+    : sendSlot(sendSlot), ids(std::move(ids)) {}
+
+bool CmdCtrClient::postMessage(const std::u16string& name, const std::u16string& payload,
+                               const std::u16string& receiverId, const std::u16string& receiverVersion,
+                               const std::u16string& receiverInstanceId) {
+    if (name.empty()) return false;
+    AppletMessage message;
+    message.receiverType = u"CmdCtr";
+    message.receiverId = receiverId;
+    message.receiverVersion = receiverVersion;
+    message.receiverInstanceId = receiverInstanceId;
+    message.senderId = ids.senderId;
+    message.senderVersion = ids.senderVersion;
+    message.senderInstanceId = ids.senderInstanceId;
+    message.messageName = name;
+    message.payload = payload;
+    message.flag0 = 1;
+    hostSend(sendSlot, message);
+    return true;
+}
+
+bool CmdCtrClient::postToTandrel(const std::u16string& name, const std::u16string& payload) {
+    return postMessage(name, payload, ids::kTandrel, u"", u"");
+}
+
+}  // namespace glyphdeck

@@ -1,0 +1,34 @@
+// The panel's sender to the host's command centre, which relays messages to the synchronisation
+// service ("TNDL") and to other processes. Their replies come back later as incoming messages, so
+// the command centre's immediate answer is dropped. Holds no mutable state; host threads only.
+#pragma once
+
+#include <string>
+
+#include "runtime/host_link.h"
+
+namespace glyphdeck {
+
+struct CmdCtrClientIds {
+    std::u16string senderId;
+    std::u16string senderVersion;
+    std::u16string senderInstanceId;
+};
+
+class CmdCtrClient {
+public:
+    CmdCtrClient(const HostFunctions* sendSlot, CmdCtrClientIds ids);
+
+    // Posts one "CmdCtr" message with flag0 set. False, nothing sent, for an empty name; true otherwise,
+    // whatever the host answered.
+    bool postMessage(const std::u16string& name, const std::u16string& payload, const std::u16string& receiverId,
+                     const std::u16string& receiverVersion, const std::u16string& receiverInstanceId);
+    // postMessage to "TNDL" with empty receiver version and instance id.
+    bool postToTandrel(const std::u16string& name, const std::u16string& payload);
+
+private:
+    const HostFunctions* sendSlot;
+    CmdCtrClientIds ids;
+};
+
+}  // namespace glyphdeck

@@ -1,0 +1,67 @@
+#include "runtime/container_client.h"
+
+#include "runtime/text_utils.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+
+ContainerClient::ContainerClient(ContainerClientIds ids, const HostFunctions* sendSlot)
+    : ids(std::move(ids)), sendSlot(sendSlot) {}
+
+void ContainerClient::sendRequest(std::u16string& answer, const std::u16string& name,
+                                  const std::u16string& payload, bool flag0, bool flag2, bool useAltReceiver) {
+    AppletMessage message;
+    message.receiverId = useAltReceiver && !ids.altReceiverId.empty() ? ids.altReceiverId : ids.receiverId;
+    message.receiverVersion = ids.receiverVersion;
+    message.receiverType = ids.receiverType.empty() ? std::u16string(u"Applet") : ids.receiverType;
+    message.senderId = ids.senderId;
+    message.senderVersion = ids.senderVersion;
+    message.senderInstanceId = ids.senderInstanceId;
+    message.messageName = name;
+    message.payload = payload;
+    message.flag0 = flag0 ? 1 : 0;
+    message.flag2 = flag2 ? 1 : 0;
+    answer = hostSend(sendSlot, message);
+}
+
+bool ContainerClient::showProxyDialog() {
+    std::u16string answer;
+    sendRequest(answer, u"ShowProxyDialog", u"<container/>", true, false, false);
+    return answer == u"true";
+}
+
+bool ContainerClient::changeNotificationIcon(const NotificationIconData& data) {
+    std::u16string answer;
+    sendRequest(answer, u"ChangeNotificationIcon", buildNotificationIconXml(data), true, false, false);
+    return answer == u"true";
+}
+
+void ContainerClient::getClientInfo(std::array<std::u16string, 3>& info) const {
+    info = {ids.senderId, ids.senderVersion, ids.senderInstanceId};
+}
+
+std::u16string notificationIconTypeName(int32_t iconType) {
+    switch (iconType) {
+        case 0: return u"sync";
+        case 1: return u"syncerror";
+        case 2: return u"badge";
+        case 3: return u"syncpaused";
+        case 4: return u"offline";
+        default: return u"normal";
+    }
+}
+
+std::u16string buildNotificationIconXml(const NotificationIconData& data) {
+    XmlDocument document;
+    XmlNode root;
+    if (!document.loadXml(u"<NotificationIconData/>") || !document.getRootNode(root)) return {};
+    XmlNode child;
+    appendChildWithText(u"iconType", notificationIconTypeName(data.iconType), root, child);
+    appendChildWithText(u"showCount", data.showCount ? u"true" : u"false", root, child);
+    appendChildWithText(u"count", intToWString(data.count), root, child);
+    std::u16string payload;
+    document.toXmlString(payload);
+    return payload;
+}
+
+}  // namespace glyphdeck

@@ -1,0 +1,58 @@
+// The panel's sender of requests to the host container "Z4Container_BL": the proxy dialog, the tray
+// icon, alerts and signed-in web pages. Nothing in it changes after construction, so it may be used
+// from host threads and the worker at once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "runtime/host_link.h"
+
+namespace glyphdeck {
+
+struct ContainerClientIds {
+    std::u16string senderId;
+    std::u16string senderVersion;
+    std::u16string senderInstanceId;
+    std::u16string receiverId;
+    std::u16string altReceiverId;  // used only when a request asks for it and it is not empty
+    std::u16string receiverVersion;
+    std::u16string receiverType;  // empty means "Applet"
+};
+
+// The tray icon request. iconType: 0 "sync", 1 "syncerror", 2 "badge", 3 "syncpaused", 4 "offline",
+// anything else "normal".
+struct NotificationIconData {
+    int32_t iconType = 0;
+    bool showCount = false;
+    int32_t count = 0;
+};
+
+class ContainerClient {
+public:
+    ContainerClient(ContainerClientIds ids, const HostFunctions* sendSlot);
+    virtual ~ContainerClient() = default;
+
+    // Sends one request and stores the host's answer (empty when none) in answer.
+    virtual void sendRequest(std::u16string& answer, const std::u16string& name, const std::u16string& payload,
+                             bool flag0, bool flag2, bool useAltReceiver);
+
+    // True exactly when the container answers "true".
+    bool showProxyDialog();
+    bool changeNotificationIcon(const NotificationIconData& data);
+    // The client's own sender id, version and instance id.
+    void getClientInfo(std::array<std::u16string, 3>& info) const;
+
+    bool hasClientInfo = true;
+
+private:
+    ContainerClientIds ids;
+    const HostFunctions* sendSlot;
+};
+
+std::u16string notificationIconTypeName(int32_t iconType);
+// The "ChangeNotificationIcon" payload.
+std::u16string buildNotificationIconXml(const NotificationIconData& data);
+
+}  // namespace glyphdeck

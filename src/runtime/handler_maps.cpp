@@ -1,0 +1,23 @@
+#include "runtime/handler_maps.h"
+
+namespace glyphdeck {
+
+void registerPayloadHandler(const std::u16string& name, PayloadHandler handler) {
+    payloadHandlerMap[name] = {handler, nullptr};
+}
+
+void registerMessageHandler(const std::u16string& name, MessageHandler handler) {
+    messageHandlerMap[name] = {handler, nullptr};
+}
+
+bool dispatchPayloadHandler(AppletMessageManager& manager, const std::u16string& name,
+                            const std::u16string& payload, AnswerResult& answer) {
+    const auto found = payloadHandlerMap.find(name);
+    if (found == payloadHandlerMap.end() || found->second.context != nullptr) return false;
+    AnswerResult result = found->second.handler(manager, payload);
+    answer.text = std::move(result.text);
+    answer.status = result.status;
+    return true;
+}
+
+}  // namespace glyphdeck

@@ -1,0 +1,184 @@
+#include "runtime/xml_document.h"
+
+#include <cstring>
+#include <sstream>
+
+#include "runtime/utf.h"
+
+namespace glyphdeck {
+namespace {
+
+// Collects pugixml's UTF-16LE output straight into a wide string.
+class Utf16Writer : public pugi::xml_writer {
+public:
+    explicit Utf16Writer(std::u16string& out) : out_(out) {}
+
+    void write(const void* data, size_t size) override {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        size_t i = 0;
+        if (hasPendingByte_ && size > 0) {
+            out_ += static_cast<char16_t>(pendingByte_ | (bytes[0] << 8));
+            hasPendingByte_ = false;
+            i = 1;
+        }
+        for (; i + 1 < size; i += 2) out_ += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (i < size) {
+            pendingByte_ = bytes[i];
+            hasPendingByte_ = true;
+        }
+    }
+
+private:
+    std::u16string& out_;
+    unsigned char pendingByte_ = 0;
+    bool hasPendingByte_ = false;
+};
+
+std::u16string fromPugi(const char* text) { return toUtf16(text); }
+
+std::u16string ownText(XmlNode node) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return fromPugi(node.value());
+    for (XmlNode child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return fromPugi(child.value());
+    }
+    return {};
+}
+
+bool canHoldChildren(XmlNode node) {
+    return node.type() == pugi::node_element || node.type() == pugi::node_document;
+}
+
+}  // namespace
+
+bool XmlDocument::loadXml(std::u16string_view text) {
+    document_.reset();
+    const size_t end = text.find(u'\0');
+    if (end != std::u16string_view::npos) text = text.substr(0, end);
+    const auto result = document_.load_buffer(text.data(), text.size() * sizeof(char16_t), pugi::parse_default,
+                                              pugi::encoding_utf16_le);
+    return static_cast<bool>(result);
+}
+
+bool XmlDocument::loadFile(const std::u16string& path) {
+    document_.reset();
+    return static_cast<bool>(document_.load_file(toUtf8(path).c_str(), pugi::parse_default, pugi::encoding_auto));
+}
+
+bool XmlDocument::getRootNode(XmlNode& out) const {
+    out = document_.first_child();
+    return static_cast<bool>(out);
+}
+
+XmlNode XmlDocument::selectNode(std::u16string_view xpath, XmlNode context) const {
+    const pugi::xpath_query query(toUtf8(xpath).c_str());
+    const XmlNode base = context ? context : XmlNode(document_);
+    return base.select_node(query).node();
+}
+
+std::vector<XmlNode> XmlDocument::selectNodes(std::u16string_view xpath, int* count, XmlNode context) const {
+    std::vector<XmlNode> nodes;
+    if (count == nullptr) return nodes;
+    const pugi::xpath_query query(toUtf8(xpath).c_str());
+    const XmlNode base = context ? context : XmlNode(document_);
+    const pugi::xpath_node_set matches = base.select_nodes(query);
+    nodes.reserve(matches.size());
+    for (const pugi::xpath_node& match : matches) nodes.push_back(match.node());
+    *count = static_cast<int>(nodes.size());
+    return nodes;
+}
+
+bool XmlDocument::getNodeText(std::u16string_view xpath, std::u16string& out, XmlNode context) const {
+    const pugi::xpath_query query(toUtf8(xpath).c_str());
+    const XmlNode base = context ? context : XmlNode(document_);
+    const pugi::xpath_node match = base.select_node(query);
+    if (match.attribute()) {
+        out = fromPugi(match.attribute().value());
+        return true;
+    }
+    if (!match.node()) return false;
+    out = ownText(match.node());
+    return true;
+}
+
+bool XmlDocument::toXmlString(std::u16string& out) const {
+    std::u16string text;
+    Utf16Writer writer(text);
+    document_.save(writer, "", pugi::format_raw, pugi::encoding_utf16_le);
+    out = std::move(text);
+    return true;
+}
+
+TextMap getAttributes(XmlNode node) {
+    TextMap values;
+    for (const pugi::xml_attribute& attribute : node.attributes())
+        values.emplace(fromPugi(attribute.name()), fromPugi(attribute.value()));
+    return values;
+}
+
+TextMap getChildValues(XmlNode node) {
+    TextMap values;
+    for (XmlNode child = node.first_child(); child; child = child.next_sibling())
+        values.emplace(fromPugi(child.name()), ownText(child));
+    return values;
+}
+
+TextMap getNodeValue(XmlNode node) {
+    TextMap values;
+    if (node) values.emplace(fromPugi(node.name()), ownText(node));
+    return values;
+}
+
+std::vector<XmlNode> getChildNodes(XmlNode node, int* count) {
+    std::vector<XmlNode> nodes;
+    if (!node || count == nullptr) return nodes;
+    for (XmlNode child = node.first_child(); child; child = child.next_sibling()) nodes.push_back(child);
+    *count = static_cast<int>(nodes.size());
+    return nodes;
+}
+
+XmlNode nodeAt(const std::vector<XmlNode>& nodes, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= nodes.size()) return {};
+    return nodes[static_cast<size_t>(index)];
+}
+
+bool nodeToXmlString(XmlNode node, std::u16string& out) {
+    if (!node) return false;
+    std::u16string text;
+    Utf16Writer writer(text);
+    node.print(writer, "", pugi::format_raw, pugi::encoding_utf16_le);
+    out = std::move(text);
+    return true;
+}
+
+bool appendChildWithText(std::u16string_view name, std::u16string_view text, XmlNode parent, XmlNode& out) {
+    out = XmlNode();
+    if (!parent) return false;
+    out = parent.append_child(toUtf8(name).c_str());
+    if (out) out.append_child(pugi::node_pcdata).set_value(toUtf8(text).c_str());
+    return true;
+}
+
+bool appendCopy(XmlNode& node, XmlNode parent) {
+    if (!parent || !node) return false;
+    node = canHoldChildren(parent) ? parent.append_copy(node) : XmlNode();
+    return static_cast<bool>(node);
+}
+
+bool appendAttribute(XmlNode node, std::u16string_view name, std::u16string_view value) {
+    if (!node) return false;
+    if (node.type() == pugi::node_element || node.type() == pugi::node_declaration)
+        node.append_attribute(toUtf8(name).c_str()).set_value(toUtf8(value).c_str());
+    return true;
+}
+
+std::u16string nodeName(XmlNode node) { return fromPugi(node.name()); }
+
+std::u16string nodeOwnText(XmlNode node) { return ownText(node); }
+
+std::u16string attributeValue(XmlNode node, std::u16string_view name) {
+    return fromPugi(node.attribute(toUtf8(name).c_str()).value());
+}
+
+XmlNode childElement(XmlNode node, std::u16string_view name) { return node.child(toUtf8(name).c_str()); }
+
+}  // namespace glyphdeck

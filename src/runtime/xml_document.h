@@ -1,0 +1,69 @@
+// The one layer through which the library parses, queries, builds and serialises XML. Texts are UTF-16;
+// conversion to and from the parser's UTF-8 happens here only. Serialised texts are raw: a declaration
+// (documents only), then the nodes with no indentation or line breaks. A missing node is the null node,
+// never an error: every operation takes it to mean "no node". A holder belongs to one thread.
+#pragma once
+
+#include <map>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/text_map.h"
+
+namespace glyphdeck {
+
+using XmlNode = pugi::xml_node;
+
+class XmlDocument {
+public:
+    XmlDocument() = default;
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    // Discards the content, then parses text up to its first NUL. True exactly on success; after a
+    // failure the document holds what the parser kept before the error.
+    bool loadXml(std::u16string_view text);
+    // Loads a file, detecting its encoding. True when it was read and parsed.
+    bool loadFile(const std::u16string& path);
+
+    // out = the document's first child (the root element of a loaded document); false when none.
+    bool getRootNode(XmlNode& out) const;
+    // First match of the XPath in document order, evaluated at context (the document when null); the
+    // null node when nothing or an attribute matches. Throws pugi::xpath_exception on a bad XPath.
+    XmlNode selectNode(std::u16string_view xpath, XmlNode context = {}) const;
+    // Every match in document order; attribute matches are null entries that still count. Nothing
+    // is evaluated when count is null.
+    std::vector<XmlNode> selectNodes(std::u16string_view xpath, int* count, XmlNode context = {}) const;
+    // Text of the first match: an attribute's value or an element's own text. False, out unchanged,
+    // when nothing matches.
+    bool getNodeText(std::u16string_view xpath, std::u16string& out, XmlNode context = {}) const;
+    // The whole document with its declaration; always true.
+    bool toXmlString(std::u16string& out) const;
+
+    pugi::xml_document& document() { return document_; }
+
+private:
+    pugi::xml_document document_;
+};
+
+// Node operations; they work on nodes of any document.
+TextMap getAttributes(XmlNode node);
+TextMap getChildValues(XmlNode node);
+TextMap getNodeValue(XmlNode node);
+std::vector<XmlNode> getChildNodes(XmlNode node, int* count);
+XmlNode nodeAt(const std::vector<XmlNode>& nodes, int index);
+bool nodeToXmlString(XmlNode node, std::u16string& out);
+bool appendChildWithText(std::u16string_view name, std::u16string_view text, XmlNode parent, XmlNode& out);
+bool appendCopy(XmlNode& node, XmlNode parent);
+bool appendAttribute(XmlNode node, std::u16string_view name, std::u16string_view value);
+
+// Reading helpers for handlers: a node's name, its own text (first text or CDATA child), an
+// attribute's value, a child element by name. Each gives the empty text or null node when absent.
+std::u16string nodeName(XmlNode node);
+std::u16string nodeOwnText(XmlNode node);
+std::u16string attributeValue(XmlNode node, std::u16string_view name);
+XmlNode childElement(XmlNode node, std::u16string_view name);
+
+}  // namespace glyphdeck
