@@ -1,18 +1,76 @@
 #include "panel/serifon_message_manager.h"
 
+#include "runtime/localization_requests.h"
+#include "runtime/module_ids.h"
+
 namespace glyphdeck {
+namespace {
+
+// The message types the panel asks the command centre to deliver to it.
+constexpr const char16_t* kRegisteredMessageTypes[] = {
+    u"qhxn.fonts.FontsInfoResponse",
+    u"qhxn.fonts.PreferencesResponse",
+    u"qhxn.fonts.FontsInfoPush",
+    u"qhxn.fonts.RetryFontSyncResponse",
+    u"qhxn.fonts.UpdatePreferencesResponse",
+    u"qhxn.fonts.getKernwellFontsSyncStatusRequest",
+    u"qhxn.fonts.setKernwellFontsSyncStatusRequest",
+    u"qhxn.app.UserContextData",
+};
+
+// The command centre's parser expects the separator it has always been sent.
+constexpr const char16_t* kRegisterSeparator = u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t ";
+
+}  // namespace
 
 SerifonMessageManager& SerifonMessageManager::getInstance() {
     static SerifonMessageManager instance;
     return instance;
 }
 
-SerifonMessageManager::SerifonMessageManager() = default;
+SerifonMessageManager::SerifonMessageManager(WorkerTiming timing)
+    : globalMessageHandler(std::make_unique<GlobalMessageHandler>(*this, timing)) {}
 
-SerifonMessageManager::~SerifonMessageManager() = default;
+SerifonMessageManager::~SerifonMessageManager() {
+    // The worker reads the members below; it must be gone before any of them.
+    globalMessageHandler->stop();
+    localConfigClient.reset();
+    containerClient.reset();
+    cmdCtrClient.reset();
+    globalMessageHandler.reset();
+    pendingSyncStatusRequests.clear();
+    platform::ScopedLock guard(messengerLock);
+    deleteFontFamilies();
+}
+
+std::u16string SerifonMessageManager::buildRegisterMsgPayload() {
+    std::u16string payload = u"<msgTypes>";
+    for (const char16_t* type : kRegisteredMessageTypes) {
+        payload += kRegisterSeparator;
+        payload += u"<msgType>";
+        payload += type;
+        payload += u"</msgType>";
+    }
+    payload += kRegisterSeparator;
+    payload += u"</msgTypes>";
+    return payload;
+}
 
 int SerifonMessageManager::initialize(const char16_t* argsXml, const HostInterface* host) {
     AppletMessageManager::initialize(argsXml, host);
+    globalMessageHandler->start();
+    registerHandlers();
+    cmdCtrClient = std::make_unique<CmdCtrClient>(&hostFunctions,
+                                                  CmdCtrClientIds{appletID, appletVersion, appletInstanceID});
+    cmdCtrClient->postMessage(u"QHXN.CmdCntr.registerMsg", buildRegisterMsgPayload(), u"", u"", u"");
+    containerClient =
+        std::make_unique<ContainerClient>(ContainerClientIds{ids::kPanelBl, ids::kVersion1, appletInstanceID,
+                                                             ids::kContainer, u"", ids::kVersion1, u""},
+                                          &hostFunctions);
+    initLocalConfig(*this, localConfigClient);
+    initLocalization();
+    locale = getLocaleForApplet(*this);
+    initDeploymentStates();
     return 0;
 }
 

@@ -1,0 +1,128 @@
+#include "panel/font_model.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "runtime/log.h"
+
+namespace glyphdeck {
+namespace {
+
+std::unique_ptr<FontFamilyStore> theFontFamilies;
+
+char16_t foldAsciiLetter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+}
+
+bool isDownloading(const Font& font) {
+    return font.status == u"downloading";
+}
+
+}  // namespace
+
+bool CaseInsensitiveLess::operator()(const std::u16string& left, const std::u16string& right) const {
+    return std::lexicographical_compare(
+        left.begin(), left.end(), right.begin(), right.end(),
+        [](char16_t a, char16_t b) { return foldAsciiLetter(a) < foldAsciiLetter(b); });
+}
+
+FontFamilyStore& getFontFamilies() {
+    if (!theFontFamilies)
+        theFontFamilies = std::make_unique<FontFamilyStore>();
+    return *theFontFamilies;
+}
+
+int storeFontFamily(const FontFamily* family) {
+    if (family == nullptr)
+        return 1;
+    FontFamilyStore& store = getFontFamilies();
+    const auto found = store.find(family->familyName);
+    if (found != store.end()) {
+        found->second = *family;
+    } else {
+        store.emplace(family->familyName, *family);
+    }
+    return 1;
+}
+
+void deleteFontFamilies() {
+    theFontFamilies.reset();
+}
+
+bool findFontIndex(const FontFamily& family, const std::u16string& fontId, int& index) {
+    for (size_t i = 0; i < family.fonts.size(); ++i) {
+        if (family.fonts[i].id == fontId) {
+            index = static_cast<int>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool findDownloadingFontIndex(const FontFamily& family, const std::u16string& fontId, int& index) {
+    for (size_t i = 0; i < family.fonts.size(); ++i) {
+        if (family.fonts[i].id == fontId && isDownloading(family.fonts[i])) {
+            index = static_cast<int>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void updateFont(FontFamily& family, Font font) {
+    int index = -1;
+    const bool hadDownloadingCopy = findDownloadingFontIndex(family, font.id, index);
+    if (isDownloading(font) && !hadDownloadingCopy)
+        ++family.downloadingCount;
+    if (!isDownloading(font) && hadDownloadingCopy)
+        --family.downloadingCount;
+    if (findFontIndex(family, font.id, index))
+        removeFont(family, font.id, index, false);
+    family.fonts.push_back(std::move(font));
+    const Font& stored = family.fonts.back();
+    revaluateFontFamilyStatus(family, stored);
+    logging::panel(logging::kInfo, u"Updated Font %s from family %s with status %s", stored.fullName,
+                   family.familyName, stored.status);
+}
+
+int removeFont(FontFamily& family, const std::u16string& fontId, int index, bool adjustDownloading) {
+    if (index == -1)
+        findFontIndex(family, fontId, index);
+    if (index < 0 || static_cast<size_t>(index) >= family.fonts.size())
+        return 1;
+    int downloadingIndex = -1;
+    if (adjustDownloading && findDownloadingFontIndex(family, fontId, downloadingIndex))
+        --family.downloadingCount;
+    family.fonts.erase(family.fonts.begin() + index);
+    family.failedFonts.erase(fontId);
+    logging::panel(logging::kInfo, u"Removing Font %s from family %s", fontId, family.familyName);
+    return 1;
+}
+
+void setFontError(FontFamily& family, const std::u16string& fontId, const std::u16string& kind) {
+    family.failedFonts[fontId] = kind;
+}
+
+void revaluateFontFamilyStatus(FontFamily& family, const Font& font) {
+    constexpr const char16_t* kFunction = u"revaluateFontFamilyStatus";
+    if (font.status == u"conflict") {
+        logging::write(logging::kFontFailure, logging::kPanelTag, kFunction,
+                       u"The Font conflicts with another already present on User's Machine");
+        family.currStatus = Failed;
+        setFontError(family, font.id, u"conflict");
+    } else if (font.status == u"downloadFailed") {
+        logging::write(logging::kFontFailure, logging::kPanelTag, kFunction,
+                       u"The Font syncing failed due to download error");
+        family.currStatus = Failed;
+        setFontError(family, font.id, u"downloadFailed");
+    } else {
+        family.currStatus = family.failedFonts.empty() ? Activated : Failed;
+    }
+    if (family.downloadingCount > 0)
+        family.currStatus = Downloading;
+    const auto notDeactivated = std::count_if(family.fonts.begin(), family.fonts.end(),
+                                              [](const Font& f) { return f.status != u"deactivated"; });
+    family.syncedOneFont = family.downloadingCount != notDeactivated;
+}
+
+}  // namespace glyphdeck

@@ -1,0 +1,77 @@
+// The fonts model: the fonts the font agent reports, grouped into families, in one process-wide
+// store keyed by the family's display name (letter case ignored). Every reader and writer holds the
+// manager's state lock: host-thread handlers and the UI update worker share it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace glyphdeck {
+
+enum FamilyStatus : int32_t {
+    Downloading = 1,
+    Activated = 2,
+    Failed = 3,
+    Deactivated = 5,
+    NotEvaluated = 6,
+};
+
+struct Font {
+    std::u16string id;
+    std::u16string fullName;
+    std::u16string status = u"deactivated";
+    std::u16string conflictingFontName;
+    std::u16string variationName;
+    std::u16string sortOrder;
+    std::u16string owner;
+    std::u16string installState;
+    std::u16string installStateUpdatedAt;
+    std::u16string expiredAt;
+    std::u16string syncFontId;
+    std::u16string familyWebId;
+    std::u16string fvd;
+};
+
+struct FontFamily {
+    std::u16string familyName;
+    std::u16string nonLocalizedName;
+    std::u16string familyURL;
+    std::vector<Font> fonts;
+    // Font id to failure kind ("conflict" or "downloadFailed").
+    std::map<std::u16string, std::u16string> failedFonts;
+    bool updated = false;
+    int32_t prevStatus = NotEvaluated;
+    int32_t currStatus = NotEvaluated;
+    int32_t downloadingCount = 0;
+    bool syncedOneFont = false;
+};
+
+// Orders and matches names with only A-Z and a-z folded, as the store's keys compare.
+struct CaseInsensitiveLess {
+    bool operator()(const std::u16string& left, const std::u16string& right) const;
+};
+
+using FontFamilyStore = std::map<std::u16string, FontFamily, CaseInsensitiveLess>;
+
+// The store, created empty on first use. REQUIRES: the state lock.
+FontFamilyStore& getFontFamilies();
+// Replaces the family under a key that compares equal (the key keeps its text) or inserts a copy.
+// Returns 1; a null family does nothing.
+int storeFontFamily(const FontFamily* family);
+// Frees the store; the next getFontFamilies starts an empty one.
+void deleteFontFamilies();
+
+bool findFontIndex(const FontFamily& family, const std::u16string& fontId, int& index);
+bool findDownloadingFontIndex(const FontFamily& family, const std::u16string& fontId, int& index);
+// Adds the font or replaces its older copy, which moves to the end; re-evaluates the family.
+void updateFont(FontFamily& family, Font font);
+// Removes the font at index (-1: look the id up); with adjustDownloading the downloading count drops
+// when a downloading copy of the id exists. Does not re-evaluate the family. Returns 1.
+int removeFont(FontFamily& family, const std::u16string& fontId, int index, bool adjustDownloading);
+void setFontError(FontFamily& family, const std::u16string& fontId, const std::u16string& kind);
+// Recomputes currStatus, failedFonts and syncedOneFont after font was stored in family.
+void revaluateFontFamilyStatus(FontFamily& family, const Font& font);
+
+}  // namespace glyphdeck

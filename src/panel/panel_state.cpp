@@ -1,0 +1,107 @@
+#include <algorithm>
+
+#include "panel/panel_vocabulary.h"
+#include "panel/serifon_message_manager.h"
+#include "runtime/log.h"
+#include "runtime/module_ids.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+bool onlyDeactivatedFamilies(const FontFamilyStore& store) {
+    return std::all_of(store.begin(), store.end(),
+                       [](const auto& entry) { return entry.second.currStatus == Deactivated; });
+}
+
+struct ScreenOfState {
+    GlyphdeckState state;
+    const char16_t* screen;
+    const char16_t* logLine;
+};
+
+constexpr ScreenOfState kScreens[] = {
+    {Waiting, u"WaitingScreen", u"UI is Updating to Waiting State"},
+    {Welcome, u"WelcomeScreen", u"UI is Updating to Welcome State"},
+    {Synced, u"SyncedScreen", u"UI is Updating to Synced State"},
+    {SyncOff, u"SyncOffScreen", u"UI is Updating to Sync Off State"},
+    {DefaultSyncOff, u"StartSyncScreen", u"UI is Updating to Default Sync Off State"},
+};
+
+}  // namespace
+
+bool SerifonMessageManager::getGlyphdeckState() {
+    platform::ScopedLock guard(messengerLock);
+    logging::panel(logging::kInfo, u"Inside getGlyphdeckState");
+    if (uiInstanceIds.empty()) {
+        logging::panel(logging::kInfo, u"Default Glyphdeck State was found to be %d",
+                       static_cast<int>(currentState));
+        return false;
+    }
+    logging::panel(logging::kInfo, u"View already created- Changing glyphdeck state");
+    if (defaultSyncPreference == kDefaultSyncOff) {
+        currentState = DefaultSyncOff;
+    } else if (waitingForFontsInfo) {
+        currentState = Waiting;
+    } else if (syncOff) {
+        currentState = SyncOff;
+    } else if (onlyDeactivatedFamilies(getFontFamilies())) {
+        currentState = Welcome;
+    } else {
+        currentState = Synced;
+    }
+    logging::panel(logging::kInfo, u"Glyphdeck State set to %d", static_cast<int>(currentState));
+    return true;
+}
+
+void SerifonMessageManager::updateUIState() {
+    bool initialized = false;
+    bool enabled = false;
+    GlyphdeckState state = Waiting;
+    {
+        // Read under the lock, send without it: the worker may be changing the state right now.
+        platform::ScopedLock guard(messengerLock);
+        initialized = uiInitialized;
+        enabled = glyphdeckEnabled;
+        state = currentState;
+    }
+    if (!initialized)
+        return;
+    if (!enabled) {
+        logging::panel(logging::kInfo,
+                       u"Glyphdeck is disabled for this user. So disabled screen is being shown up");
+        sendSwitchScreen(u"DisabledScreen");
+        return;
+    }
+    for (const ScreenOfState& entry : kScreens) {
+        if (entry.state == state) {
+            logging::panel(logging::kInfo, entry.logLine);
+            sendSwitchScreen(entry.screen);
+            return;
+        }
+    }
+}
+
+void SerifonMessageManager::sendSwitchScreen(const std::u16string& screen) {
+    logging::panel(logging::kInfo, u"Sending SWITCHSCREEN message to UI");
+    XmlDocument document;
+    XmlNode root;
+    document.loadXml(u"<data></data>");
+    document.getRootNode(root);
+    XmlNode child;
+    appendChildWithText(u"screen", screen, root, child);
+    std::u16string payload;
+    document.toXmlString(payload);
+    sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kSwitchScreen, payload);
+}
+
+bool SerifonMessageManager::isPanelUIHidden() {
+    logging::panel(logging::kInfo, u"Inside isPanelUIHidden");
+    const bool ownHidden =
+        sendToApplet(ids::kContainer, appletVersion, panel_ids::kIsPanelHidden, appletID) == u"true";
+    const bool siblingHidden = sendToApplet(ids::kContainer, appletVersion, panel_ids::kIsPanelHidden,
+                                            panel_ids::kCrateleaf) == u"true";
+    return ownHidden || siblingHidden || !fontsLoadingEnabled;
+}
+
+}  // namespace glyphdeck
