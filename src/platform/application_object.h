@@ -5,7 +5,7 @@
 namespace glyphdeck::platform {
 
 class ApplicationObject {
-public:
+  public:
     ApplicationObject() = default;
     virtual ~ApplicationObject() = default;
     ApplicationObject(const ApplicationObject&) = delete;

@@ -9,23 +9,23 @@
 namespace glyphdeck::platform {
 
 class GD_CAPABILITY("mutex") ReentrantLock {
-public:
+  public:
     void lock() GD_ACQUIRE() { mutex_.lock(); }
     void unlock() GD_RELEASE() { mutex_.unlock(); }
 
-private:
+  private:
     std::recursive_mutex mutex_;
 };
 
 // Holds the lock for the scope it lives in.
 class GD_SCOPED_CAPABILITY ScopedLock {
-public:
+  public:
     explicit ScopedLock(ReentrantLock& lock) GD_ACQUIRE(lock) : lock_(lock) { lock_.lock(); }
     ~ScopedLock() GD_RELEASE() { lock_.unlock(); }
     ScopedLock(const ScopedLock&) = delete;
     ScopedLock& operator=(const ScopedLock&) = delete;
 
-private:
+  private:
     ReentrantLock& lock_;
 };
 

@@ -9,7 +9,7 @@
 namespace glyphdeck::platform {
 
 class StopSignal {
-public:
+  public:
     // Sleeps for the period or until stop(); returns false when stopped.
     bool sleepFor(std::chrono::milliseconds period) {
         std::unique_lock<std::mutex> guard(mutex_);
@@ -29,7 +29,7 @@ public:
         return stopRequested_;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable stopped_;
     bool stopRequested_ = false;

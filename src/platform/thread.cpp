@@ -6,7 +6,8 @@
 namespace glyphdeck::platform {
 
 bool Thread::start(std::function<void()> body) {
-    if (thread_.joinable()) return false;
+    if (thread_.joinable())
+        return false;
     try {
         thread_ = std::thread(std::move(body));
         return true;
@@ -16,7 +17,8 @@ bool Thread::start(std::function<void()> body) {
 }
 
 void Thread::join() {
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
 }
 
 void sleepMilliseconds(unsigned milliseconds) {

@@ -8,7 +8,7 @@
 namespace glyphdeck::platform {
 
 class Thread {
-public:
+  public:
     Thread() = default;
     ~Thread() { join(); }
     Thread(const Thread&) = delete;
@@ -21,7 +21,7 @@ public:
     void join();
     bool started() const { return thread_.joinable(); }
 
-private:
+  private:
     std::thread thread_;
 };
 

@@ -38,7 +38,8 @@ struct EventDocument {
 }  // namespace
 
 bool AnalyticsEvent::addParam(const char16_t* key, const char16_t* value) {
-    if (key == nullptr || value == nullptr) return false;
+    if (key == nullptr || value == nullptr)
+        return false;
     params.emplace_back(key, value);
     return true;
 }
@@ -47,13 +48,18 @@ bool AnalyticsEvent::toUmrXml(std::u16string& out) const {
     EventDocument event;
     event.addText(u"eventCode", eventCode);
     const std::pair<const char16_t*, const std::u16string*> optional[] = {
-        {u"eventSubCode", &eventSubCode}, {u"userGuid", &userGuid}, {u"eventReqActionCode", &eventReqActionCode},
-        {u"userTID", &userTID},           {u"blob", &blob}};
+        {u"eventSubCode", &eventSubCode},
+        {u"userGuid", &userGuid},
+        {u"eventReqActionCode", &eventReqActionCode},
+        {u"userTID", &userTID},
+        {u"blob", &blob}};
     for (const auto& [name, value] : optional) {
-        if (!value->empty()) event.addText(name, *value);
+        if (!value->empty())
+            event.addText(name, *value);
     }
     const XmlNode paramData = event.addParamData();
-    for (const auto& [name, value] : params) EventDocument::addParam(paramData, name, value);
+    for (const auto& [name, value] : params)
+        EventDocument::addParam(paramData, name, value);
     return event.document.toXmlString(out);
 }
 
@@ -61,17 +67,21 @@ bool AnalyticsEvent::toIngestXml(std::u16string& out) const {
     EventDocument event;
     const XmlNode paramData = event.addParamData();
     const std::u16string prefix = u"hxw.";
-    for (const auto& [name, value] : params) EventDocument::addParam(paramData, prefix + name, value);
+    for (const auto& [name, value] : params)
+        EventDocument::addParam(paramData, prefix + name, value);
     EventDocument::addParam(paramData, prefix + u"event_code", eventCode);
-    const std::pair<const char16_t*, const std::u16string*> optional[] = {{u"event_subcode", &eventSubCode},
-                                                                          {u"userGuid", &userGuid},
-                                                                          {u"eventReqActionCode", &eventReqActionCode},
-                                                                          {u"userTID", &userTID},
-                                                                          {u"blob", &blob}};
+    const std::pair<const char16_t*, const std::u16string*> optional[] = {
+        {u"event_subcode", &eventSubCode},
+        {u"userGuid", &userGuid},
+        {u"eventReqActionCode", &eventReqActionCode},
+        {u"userTID", &userTID},
+        {u"blob", &blob}};
     for (const auto& [name, value] : optional) {
-        if (!value->empty()) EventDocument::addParam(paramData, prefix + name, *value);
+        if (!value->empty())
+            EventDocument::addParam(paramData, prefix + name, *value);
     }
-    for (const auto& [name, value] : dimensions) EventDocument::addParam(paramData, name, value);
+    for (const auto& [name, value] : dimensions)
+        EventDocument::addParam(paramData, name, value);
     if (dimensions.size() < kDefaultDimensionThreshold) {
         EventDocument::addParam(paramData, u"event.workflow", u"Debug");
         EventDocument::addParam(paramData, u"event.subtype", u"log");

@@ -20,7 +20,8 @@ std::u16string AppletMessageManager::postAnalyticsEvent(const AnalyticsEvent& ev
 void AppletMessageManager::sendAnalyticsEvent(const std::u16string& eventCode, const TextMap& parameters) {
     AnalyticsEvent event;
     event.eventCode = eventCode;
-    for (const auto& [name, value] : parameters) event.addParam(name.c_str(), value.c_str());
+    for (const auto& [name, value] : parameters)
+        event.addParam(name.c_str(), value.c_str());
     std::u16string umr;
     event.toUmrXml(umr);
     sendToAppletFlagged(ids::kAnalytics, ids::kVersion1, ids::kUmrSendEvent, umr);

@@ -13,10 +13,13 @@ std::unique_ptr<HostMessage> freshWireBlock() {
 
 AppletMessage::AppletMessage() : wireBlock(freshWireBlock()) {}
 
-AppletMessage::AppletMessage(const AppletMessage& other) : wireBlock(freshWireBlock()) { *this = other; }
+AppletMessage::AppletMessage(const AppletMessage& other) : wireBlock(freshWireBlock()) {
+    *this = other;
+}
 
 AppletMessage& AppletMessage::operator=(const AppletMessage& other) {
-    if (this == &other) return *this;
+    if (this == &other)
+        return *this;
     receiverType = other.receiverType;
     receiverId = other.receiverId;
     receiverVersion = other.receiverVersion;
@@ -55,14 +58,16 @@ AppletMessage AppletMessage::fromWire(const HostMessage& wire) {
     message.flag2 = wire.flag2;
     if (wire.version >= 2) {
         // A newer record may still carry no extra text; it is then taken as empty.
-        if (wire.extraText != nullptr) message.extraText = wire.extraText;
+        if (wire.extraText != nullptr)
+            message.extraText = wire.extraText;
         message.flag3 = wire.flag3;
     }
     if (wire.version >= 3) {
         message.flag4 = wire.flag4;
         message.flag5 = wire.flag5;
     }
-    if (wire.version >= 4) message.flag6 = wire.flag6;
+    if (wire.version >= 4)
+        message.flag6 = wire.flag6;
     return message;
 }
 

@@ -44,7 +44,7 @@ struct AppletMessage {
     uint8_t flag5 = 0;
     uint8_t flag6 = 0;
 
-private:
+  private:
     std::unique_ptr<HostMessage> wireBlock;
 };
 

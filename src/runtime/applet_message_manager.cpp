@@ -12,7 +12,8 @@ void readArgument(const XmlDocument& arguments, std::u16string_view xpath, std::
 }  // namespace
 
 int AppletMessageManager::initialize(const char16_t* argsXml, const HostInterface* host) {
-    if (host != nullptr) hostFunctions = {host->send, host->log, host->word3, host->word4};
+    if (host != nullptr)
+        hostFunctions = {host->send, host->log, host->word3, host->word4};
     XmlDocument arguments;
     arguments.loadXml(argsXml != nullptr ? std::u16string_view(argsXml) : std::u16string_view());
     readArgument(arguments, u"//CommandLineArguments/appletID", appletID);
@@ -33,15 +34,20 @@ int AppletMessageManager::finalize() {
 }
 
 std::u16string AppletMessageManager::sendMessage(AppletMessage& message) {
-    if (message.senderId.empty()) message.senderId = appletID;
-    if (message.senderVersion.empty()) message.senderVersion = appletVersion;
-    if (message.senderInstanceId.empty()) message.senderInstanceId = appletInstanceID;
+    if (message.senderId.empty())
+        message.senderId = appletID;
+    if (message.senderVersion.empty())
+        message.senderVersion = appletVersion;
+    if (message.senderInstanceId.empty())
+        message.senderInstanceId = appletInstanceID;
     return hostSend(&hostFunctions, message);
 }
 
-std::u16string AppletMessageManager::sendBuilt(const std::u16string& receiverType, const std::u16string& receiverId,
-                                               const std::u16string& receiverVersion, const std::u16string& name,
-                                               const std::u16string& payload, bool flag0, bool flag2) {
+std::u16string AppletMessageManager::sendBuilt(const std::u16string& receiverType,
+                                               const std::u16string& receiverId,
+                                               const std::u16string& receiverVersion,
+                                               const std::u16string& name, const std::u16string& payload,
+                                               bool flag0, bool flag2) {
     AppletMessage message;
     message.receiverType = receiverType;
     message.receiverId = receiverId;
@@ -57,11 +63,13 @@ std::u16string AppletMessageManager::sendToCore(const std::u16string& name, cons
     return sendBuilt(u"Core", {}, {}, name, payload, false, false);
 }
 
-std::u16string AppletMessageManager::sendToCoreFlagged(const std::u16string& name, const std::u16string& payload) {
+std::u16string AppletMessageManager::sendToCoreFlagged(const std::u16string& name,
+                                                       const std::u16string& payload) {
     return sendBuilt(u"Core", {}, {}, name, payload, true, false);
 }
 
-std::u16string AppletMessageManager::sendToContainer(const std::u16string& name, const std::u16string& payload) {
+std::u16string AppletMessageManager::sendToContainer(const std::u16string& name,
+                                                     const std::u16string& payload) {
     return sendBuilt(u"Container", {}, {}, name, payload, false, false);
 }
 
@@ -70,7 +78,8 @@ std::u16string AppletMessageManager::sendToContainerFlagged(const std::u16string
     return sendBuilt(u"Container", {}, {}, name, payload, true, false);
 }
 
-std::u16string AppletMessageManager::sendToProcessExe(const std::u16string& name, const std::u16string& payload) {
+std::u16string AppletMessageManager::sendToProcessExe(const std::u16string& name,
+                                                      const std::u16string& payload) {
     return sendBuilt(u"ProcessExe", {}, {}, name, payload, false, false);
 }
 
@@ -80,8 +89,8 @@ std::u16string AppletMessageManager::sendToProcessExeFlagged(const std::u16strin
 }
 
 std::u16string AppletMessageManager::sendToApplet(const std::u16string& receiverId,
-                                                  const std::u16string& receiverVersion, const std::u16string& name,
-                                                  const std::u16string& payload) {
+                                                  const std::u16string& receiverVersion,
+                                                  const std::u16string& name, const std::u16string& payload) {
     return sendBuilt(u"Applet", receiverId, receiverVersion, name, payload, false, false);
 }
 
@@ -92,8 +101,8 @@ std::u16string AppletMessageManager::sendToAppletFlagged(const std::u16string& r
     return sendBuilt(u"Applet", receiverId, receiverVersion, name, payload, true, false);
 }
 
-std::u16string AppletMessageManager::sendToRelativeApplet(const std::u16string& name, const std::u16string& payload,
-                                                          bool flag) {
+std::u16string AppletMessageManager::sendToRelativeApplet(const std::u16string& name,
+                                                          const std::u16string& payload, bool flag) {
     AppletMessage message;
     message.receiverType = u"Applet";
     message.messageName = name;
@@ -105,9 +114,10 @@ std::u16string AppletMessageManager::sendToRelativeApplet(const std::u16string& 
 std::u16string AppletMessageManager::sendToRelative(const AppletMessage& message) {
     if (relativeName.empty()) {
         XmlDocument relation;
-        relation.loadXml(sendToCore(u"GetAppletRelation", u""));
         XmlNode root;
-        relation.getRootNode(root);
+        // A cut-off answer leaves a partial tree behind; only a whole answer names the relation.
+        if (relation.loadXml(sendToCore(u"GetAppletRelation", u"")))
+            relation.getRootNode(root);
         const TextMap values = getChildValues(root);
         const auto valueOf = [&values](const std::u16string& key) {
             const auto found = values.find(key);

@@ -14,7 +14,7 @@
 namespace glyphdeck {
 
 class AppletMessageManager {
-public:
+  public:
     AppletMessageManager() = default;
     virtual ~AppletMessageManager() = default;
     AppletMessageManager(const AppletMessageManager&) = delete;
@@ -27,8 +27,8 @@ public:
     virtual int finalize();
     // Dispatches by name: payload handler, then message handler, else the warning and the empty
     // answer (false).
-    virtual bool processMessage(const std::u16string& name, const std::u16string& payload, AnswerResult& answer,
-                                const AppletMessage& message);
+    virtual bool processMessage(const std::u16string& name, const std::u16string& payload,
+                                AnswerResult& answer, const AppletMessage& message);
     virtual const HostFunctions* getHostInterface() const { return &hostFunctions; }
 
     // Fills empty sender fields with the applet's identity, then sends; returns the host's answer.
@@ -40,11 +40,12 @@ public:
     virtual std::u16string sendToProcessExe(const std::u16string& name, const std::u16string& payload);
     virtual std::u16string sendToProcessExeFlagged(const std::u16string& name, const std::u16string& payload,
                                                    bool flag);
-    virtual std::u16string sendToApplet(const std::u16string& receiverId, const std::u16string& receiverVersion,
-                                        const std::u16string& name, const std::u16string& payload);
+    virtual std::u16string sendToApplet(const std::u16string& receiverId,
+                                        const std::u16string& receiverVersion, const std::u16string& name,
+                                        const std::u16string& payload);
     virtual std::u16string sendToAppletFlagged(const std::u16string& receiverId,
-                                               const std::u16string& receiverVersion, const std::u16string& name,
-                                               const std::u16string& payload);
+                                               const std::u16string& receiverVersion,
+                                               const std::u16string& name, const std::u16string& payload);
     virtual std::u16string sendToRelativeApplet(const std::u16string& name, const std::u16string& payload,
                                                 bool flag);
     // Forwards a copy of message to the related applet, asking the core for the relation while its
@@ -63,7 +64,7 @@ public:
     const std::u16string& getAppletInstanceId() const { return appletInstanceID; }
     const std::u16string& getAppletDir() const { return appletDIR; }
 
-protected:
+  protected:
     std::u16string appletID;
     std::u16string appletVersion;
     std::u16string appletInstanceID;
@@ -72,7 +73,7 @@ protected:
     std::u16string relativeName;
     std::u16string relativeVersion;
 
-private:
+  private:
     std::u16string sendBuilt(const std::u16string& receiverType, const std::u16string& receiverId,
                              const std::u16string& receiverVersion, const std::u16string& name,
                              const std::u16string& payload, bool flag0, bool flag2);

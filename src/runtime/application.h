@@ -7,7 +7,7 @@
 namespace glyphdeck {
 
 class CSerifonUIApp : public platform::ApplicationObject {
-public:
+  public:
     bool InitInstance() override { return ApplicationObject::InitInstance(); }
 };
 

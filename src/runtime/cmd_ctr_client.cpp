@@ -10,7 +10,8 @@ CmdCtrClient::CmdCtrClient(const HostFunctions* sendSlot, CmdCtrClientIds ids)
 bool CmdCtrClient::postMessage(const std::u16string& name, const std::u16string& payload,
                                const std::u16string& receiverId, const std::u16string& receiverVersion,
                                const std::u16string& receiverInstanceId) {
-    if (name.empty()) return false;
+    if (name.empty())
+        return false;
     AppletMessage message;
     message.receiverType = u"CmdCtr";
     message.receiverId = receiverId;

@@ -16,17 +16,18 @@ struct CmdCtrClientIds {
 };
 
 class CmdCtrClient {
-public:
+  public:
     CmdCtrClient(const HostFunctions* sendSlot, CmdCtrClientIds ids);
 
     // Posts one "CmdCtr" message with flag0 set. False, nothing sent, for an empty name; true otherwise,
     // whatever the host answered.
-    bool postMessage(const std::u16string& name, const std::u16string& payload, const std::u16string& receiverId,
-                     const std::u16string& receiverVersion, const std::u16string& receiverInstanceId);
+    bool postMessage(const std::u16string& name, const std::u16string& payload,
+                     const std::u16string& receiverId, const std::u16string& receiverVersion,
+                     const std::u16string& receiverInstanceId);
     // postMessage to "TNDL" with empty receiver version and instance id.
     bool postToTandrel(const std::u16string& name, const std::u16string& payload);
 
-private:
+  private:
     const HostFunctions* sendSlot;
     CmdCtrClientIds ids;
 };

@@ -9,7 +9,8 @@ ContainerClient::ContainerClient(ContainerClientIds ids, const HostFunctions* se
     : ids(std::move(ids)), sendSlot(sendSlot) {}
 
 void ContainerClient::sendRequest(std::u16string& answer, const std::u16string& name,
-                                  const std::u16string& payload, bool flag0, bool flag2, bool useAltReceiver) {
+                                  const std::u16string& payload, bool flag0, bool flag2,
+                                  bool useAltReceiver) {
     AppletMessage message;
     message.receiverId = useAltReceiver && !ids.altReceiverId.empty() ? ids.altReceiverId : ids.receiverId;
     message.receiverVersion = ids.receiverVersion;
@@ -42,19 +43,26 @@ void ContainerClient::getClientInfo(std::array<std::u16string, 3>& info) const {
 
 std::u16string notificationIconTypeName(int32_t iconType) {
     switch (iconType) {
-        case 0: return u"sync";
-        case 1: return u"syncerror";
-        case 2: return u"badge";
-        case 3: return u"syncpaused";
-        case 4: return u"offline";
-        default: return u"normal";
+        case 0:
+            return u"sync";
+        case 1:
+            return u"syncerror";
+        case 2:
+            return u"badge";
+        case 3:
+            return u"syncpaused";
+        case 4:
+            return u"offline";
+        default:
+            return u"normal";
     }
 }
 
 std::u16string buildNotificationIconXml(const NotificationIconData& data) {
     XmlDocument document;
     XmlNode root;
-    if (!document.loadXml(u"<NotificationIconData/>") || !document.getRootNode(root)) return {};
+    if (!document.loadXml(u"<NotificationIconData/>") || !document.getRootNode(root))
+        return {};
     XmlNode child;
     appendChildWithText(u"iconType", notificationIconTypeName(data.iconType), root, child);
     appendChildWithText(u"showCount", data.showCount ? u"true" : u"false", root, child);

@@ -30,13 +30,13 @@ struct NotificationIconData {
 };
 
 class ContainerClient {
-public:
+  public:
     ContainerClient(ContainerClientIds ids, const HostFunctions* sendSlot);
     virtual ~ContainerClient() = default;
 
     // Sends one request and stores the host's answer (empty when none) in answer.
-    virtual void sendRequest(std::u16string& answer, const std::u16string& name, const std::u16string& payload,
-                             bool flag0, bool flag2, bool useAltReceiver);
+    virtual void sendRequest(std::u16string& answer, const std::u16string& name,
+                             const std::u16string& payload, bool flag0, bool flag2, bool useAltReceiver);
 
     // True exactly when the container answers "true".
     bool showProxyDialog();
@@ -46,7 +46,7 @@ public:
 
     bool hasClientInfo = true;
 
-private:
+  private:
     ContainerClientIds ids;
     const HostFunctions* sendSlot;
 };

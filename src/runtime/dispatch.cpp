@@ -5,7 +5,8 @@ namespace glyphdeck {
 
 bool AppletMessageManager::processMessage(const std::u16string& name, const std::u16string& payload,
                                           AnswerResult& answer, const AppletMessage& message) {
-    if (dispatchPayloadHandler(*this, name, payload, answer)) return true;
+    if (dispatchPayloadHandler(*this, name, payload, answer))
+        return true;
     const auto found = messageHandlerMap.find(name);
     if (found != messageHandlerMap.end() && found->second.context == nullptr) {
         AnswerResult result = found->second.handler(*this, message);
@@ -13,8 +14,8 @@ bool AppletMessageManager::processMessage(const std::u16string& name, const std:
         answer.status = result.status;
         return true;
     }
-    logging::write(logging::kWarning, logging::kDispatchTag, u"MethodNotFound", u"WARN: %s message is not defined",
-                   name);
+    logging::write(logging::kWarning, logging::kDispatchTag, u"MethodNotFound",
+                   u"WARN: %s message is not defined", name);
     return false;
 }
 

@@ -20,14 +20,15 @@ constexpr char16_t kEmptyAnswer[] = u"";
 std::atomic<bool> initializeCalled{false};
 
 bool hasAllTexts(const HostMessage& message) {
-    return message.receiverType && message.receiverId && message.receiverVersion && message.receiverInstanceId &&
-           message.senderId && message.senderVersion && message.senderInstanceId && message.messageName &&
-           message.payload;
+    return message.receiverType && message.receiverId && message.receiverVersion &&
+           message.receiverInstanceId && message.senderId && message.senderVersion &&
+           message.senderInstanceId && message.messageName && message.payload;
 }
 
 AppletMessageManager& managerFor(const AppletMessage& message) {
     const auto found = instanceMap.find(message.receiverInstanceId);
-    if (found != instanceMap.end() && found->second != nullptr) return *found->second;
+    if (found != instanceMap.end() && found->second != nullptr)
+        return *found->second;
     return SerifonMessageManager::getInstance();
 }
 
@@ -35,12 +36,14 @@ AppletMessageManager& managerFor(const AppletMessage& message) {
 const char16_t* heapAnswer(const std::u16string& text) {
     const size_t bytes = (text.size() + 1) * sizeof(char16_t);
     auto* buffer = static_cast<char16_t*>(std::malloc(bytes));
-    if (buffer != nullptr) std::memcpy(buffer, text.c_str(), bytes);
+    if (buffer != nullptr)
+        std::memcpy(buffer, text.c_str(), bytes);
     return buffer;
 }
 
 void logFailure(const char16_t* where) {
-    logging::write(logging::kWarning, logging::kDispatchTag, u"", u"WARN: %s failed inside the library", where);
+    logging::write(logging::kWarning, logging::kDispatchTag, u"", u"WARN: %s failed inside the library",
+                   where);
 }
 
 }  // namespace
@@ -49,9 +52,11 @@ void logFailure(const char16_t* where) {
 using namespace glyphdeck;
 
 GLYPHDECK_EXPORT int initialize(const char16_t* argsXml, const HostInterface* host) {
-    if (argsXml == nullptr || host == nullptr) return 0;
+    if (argsXml == nullptr || host == nullptr)
+        return 0;
     // The host calls initialize once per load; a repeated call would start a second worker.
-    if (initializeCalled.exchange(true)) return 0;
+    if (initializeCalled.exchange(true))
+        return 0;
     try {
         setHostLog(host->log);
         logging::write(logging::kInfo, logging::kNoTag, u"", u"Initialize called: %s", argsXml);
@@ -63,28 +68,35 @@ GLYPHDECK_EXPORT int initialize(const char16_t* argsXml, const HostInterface* ho
 }
 
 GLYPHDECK_EXPORT const char16_t* processMessage(const HostMessage* message, AnswerFreeFn* outFree) {
-    if (message == nullptr || !hasAllTexts(*message)) return kInvalidArguments;
+    if (message == nullptr || !hasAllTexts(*message))
+        return kInvalidArguments;
     try {
         const AppletMessage incoming = AppletMessage::fromWire(*message);
         AnswerResult answer;
         managerFor(incoming).processMessage(incoming.messageName, incoming.payload, answer, incoming);
-        if (outFree != nullptr) *outFree = nullptr;
-        if (answer.status != nullptr) return answer.status;
+        if (outFree != nullptr)
+            *outFree = nullptr;
+        if (answer.status != nullptr)
+            return answer.status;
         // Without a slot for the release function a heap answer could never be freed.
-        if (answer.text.empty() || outFree == nullptr) return kEmptyAnswer;
+        if (answer.text.empty() || outFree == nullptr)
+            return kEmptyAnswer;
         const char16_t* buffer = heapAnswer(answer.text);
-        if (buffer == nullptr) return kEmptyAnswer;
+        if (buffer == nullptr)
+            return kEmptyAnswer;
         *outFree = freeAnswer;
         return buffer;
     } catch (...) {
         logFailure(u"processMessage");
-        if (outFree != nullptr) *outFree = nullptr;
+        if (outFree != nullptr)
+            *outFree = nullptr;
         return kEmptyAnswer;
     }
 }
 
 GLYPHDECK_EXPORT int finalize(const char16_t* text) {
-    if (text == nullptr) return 0;
+    if (text == nullptr)
+        return 0;
     try {
         logging::write(logging::kInfo, logging::kNoTag, u"", u"Finalize called: %s", text);
         return SerifonMessageManager::getInstance().finalize();

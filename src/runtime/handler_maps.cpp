@@ -13,7 +13,8 @@ void registerMessageHandler(const std::u16string& name, MessageHandler handler) 
 bool dispatchPayloadHandler(AppletMessageManager& manager, const std::u16string& name,
                             const std::u16string& payload, AnswerResult& answer) {
     const auto found = payloadHandlerMap.find(name);
-    if (found == payloadHandlerMap.end() || found->second.context != nullptr) return false;
+    if (found == payloadHandlerMap.end() || found->second.context != nullptr)
+        return false;
     AnswerResult result = found->second.handler(manager, payload);
     answer.text = std::move(result.text);
     answer.status = result.status;

@@ -11,18 +11,25 @@ std::atomic<HostLogFn> theHostLog{nullptr};
 }  // namespace
 
 std::u16string hostSend(const HostFunctions* functions, AppletMessage& message) {
-    if (functions == nullptr || functions->send == nullptr) return {};
+    if (functions == nullptr || functions->send == nullptr)
+        return {};
     AnswerFreeFn release = nullptr;
     const char16_t* answer = functions->send(&message.marshal(), &release);
-    if (answer == nullptr) return {};
+    if (answer == nullptr)
+        return {};
     std::u16string copy(answer);
-    if (release != nullptr) release(const_cast<char16_t*>(answer));
+    if (release != nullptr)
+        release(const_cast<char16_t*>(answer));
     return copy;
 }
 
-HostLogFn hostLog() { return theHostLog.load(std::memory_order_acquire); }
+HostLogFn hostLog() {
+    return theHostLog.load(std::memory_order_acquire);
+}
 
-void setHostLog(HostLogFn log) { theHostLog.store(log, std::memory_order_release); }
+void setHostLog(HostLogFn log) {
+    theHostLog.store(log, std::memory_order_release);
+}
 
 int freeAnswer(void* text) {
     std::free(text);

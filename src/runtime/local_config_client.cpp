@@ -26,7 +26,8 @@ void LocalConfigClient::sendRequest(const std::u16string& name, const std::u16st
 bool LocalConfigClient::getLocalConfigXmlPath(std::u16string& answer) {
     XmlDocument document;
     XmlNode root;
-    if (!document.loadXml(u"<z4prefs/>") || !document.getRootNode(root)) return false;
+    if (!document.loadXml(u"<z4prefs/>") || !document.getRootNode(root))
+        return false;
     XmlNode appId;
     appendChildWithText(u"appID", ids.appID, root, appId);
     std::u16string payload;
@@ -40,31 +41,39 @@ bool LocalConfigClient::loadLocalConfig() {
     getLocalConfigXmlPath(answer);
     XmlDocument pathAnswer;
     std::u16string path;
-    if (!pathAnswer.loadXml(answer) || !pathAnswer.getNodeText(u"//output", path) || path.empty()) return false;
+    if (!pathAnswer.loadXml(answer) || !pathAnswer.getNodeText(u"//output", path) || path.empty())
+        return false;
 
     XmlDocument config;
-    if (!config.loadFile(path)) return false;
+    if (!config.loadFile(path))
+        return false;
     int count = 0;
     for (const XmlNode link : config.selectNodes(u"//Z4Config/redirections/hostRedirections/link", &count)) {
         std::u16string from;
         std::u16string to;
-        if (!config.getNodeText(u"from", from, link) || !config.getNodeText(u"to", to, link)) continue;
-        if (from.empty() || to.empty()) continue;
+        if (!config.getNodeText(u"from", from, link) || !config.getNodeText(u"to", to, link))
+            continue;
+        if (from.empty() || to.empty())
+            continue;
         hostRedirections.emplace(from, to);
     }
     return true;
 }
 
 void initLocalConfig(const AppletMessageManager& manager, std::unique_ptr<LocalConfigClient>& slot) {
-    if (slot) return;
+    if (slot)
+        return;
     slot = std::make_unique<LocalConfigClient>(
-        manager.getHostInterface(), LocalConfigClientIds{ids::kPanelBl, ids::kVersion1, manager.getAppletInstanceId(),
-                                                         ids::kPrefs, ids::kVersion1, u"com.quorvel.qhxn.fonts"});
-    if (!slot->loadLocalConfig()) slot.reset();
+        manager.getHostInterface(),
+        LocalConfigClientIds{ids::kPanelBl, ids::kVersion1, manager.getAppletInstanceId(), ids::kPrefs,
+                             ids::kVersion1, u"com.quorvel.qhxn.fonts"});
+    if (!slot->loadLocalConfig())
+        slot.reset();
 }
 
 std::u16string getHostFromUrl(const std::u16string& url) {
-    if (url.empty()) return {};
+    if (url.empty())
+        return {};
     const size_t separator = url.find_first_of(u":/");
     std::u16string rest;
     if (separator == std::u16string::npos) {

@@ -23,7 +23,7 @@ struct LocalConfigClientIds {
 };
 
 class LocalConfigClient {
-public:
+  public:
     LocalConfigClient(const HostFunctions* sendSlot, LocalConfigClientIds ids);
 
     void sendRequest(const std::u16string& name, const std::u16string& payload, std::u16string& answer);
@@ -34,7 +34,7 @@ public:
 
     const std::map<std::u16string, std::u16string>& getHostRedirections() const { return hostRedirections; }
 
-private:
+  private:
     const HostFunctions* sendSlot;
     LocalConfigClientIds ids;
     // from-text to to-text; the first link with a given from-text wins.

@@ -52,7 +52,8 @@ std::u16string getLocaleForApplet(const AppletMessageManager& manager) {
 std::u16string localizeData(const AppletMessageManager& manager, const std::u16string& keyAndDefault) {
     const std::u16string answer =
         sendToLocManager(manager, u"LocalizeData", buildLocalizePayload(manager, &keyAndDefault));
-    if (answer == u"<undefined/>") return u"Undefined";
+    if (answer == u"<undefined/>")
+        return u"Undefined";
     XmlDocument document;
     document.loadXml(answer);
     std::u16string text;

@@ -17,14 +17,21 @@ inline constexpr const char16_t* kUiTag = u"Glyphdeck_BL";
 inline constexpr const char16_t* kDispatchTag = u"AppletMessageManager";
 inline constexpr const char16_t* kNoTag = u"";
 
-inline const char16_t* logArg(const std::u16string& text) { return text.c_str(); }
-inline const char16_t* logArg(const char16_t* text) { return text; }
-inline int logArg(int value) { return value; }
+inline const char16_t* logArg(const std::u16string& text) {
+    return text.c_str();
+}
+inline const char16_t* logArg(const char16_t* text) {
+    return text;
+}
+inline int logArg(int value) {
+    return value;
+}
 
 template <typename... Args>
 void write(int level, const char16_t* tag, const char16_t* functionName, const char16_t* format,
            const Args&... args) {
-    if (HostLogFn log = hostLog()) log(level, kModule, tag, u"", functionName, format, logArg(args)...);
+    if (HostLogFn log = hostLog())
+        log(level, kModule, tag, u"", functionName, format, logArg(args)...);
 }
 
 // A line of the panel's logic: tag "GLYPHDECK", no function name.

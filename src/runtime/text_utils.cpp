@@ -7,19 +7,31 @@ void escapeXml(std::u16string& text) {
     escaped.reserve(text.size());
     for (const char16_t c : text) {
         switch (c) {
-            case u'&': escaped += u"&amp;"; break;
-            case u'"': escaped += u"&quot;"; break;
-            case u'\'': escaped += u"&apos;"; break;
-            case u'<': escaped += u"&lt;"; break;
-            case u'>': escaped += u"&gt;"; break;
-            default: escaped += c;
+            case u'&':
+                escaped += u"&amp;";
+                break;
+            case u'"':
+                escaped += u"&quot;";
+                break;
+            case u'\'':
+                escaped += u"&apos;";
+                break;
+            case u'<':
+                escaped += u"&lt;";
+                break;
+            case u'>':
+                escaped += u"&gt;";
+                break;
+            default:
+                escaped += c;
         }
     }
     text = std::move(escaped);
 }
 
 void replaceAll(std::u16string& text, const std::u16string& token, const std::u16string& value) {
-    if (token.empty()) return;
+    if (token.empty())
+        return;
     size_t pos = 0;
     while ((pos = text.find(token, pos)) != std::u16string::npos) {
         text.replace(pos, token.size(), value);
@@ -27,7 +39,9 @@ void replaceAll(std::u16string& text, const std::u16string& token, const std::u1
     }
 }
 
-void intToWString(int value, std::u16string& out) { out = intToWString(value); }
+void intToWString(int value, std::u16string& out) {
+    out = intToWString(value);
+}
 
 std::u16string intToWString(int value) {
     const std::string digits = std::to_string(value);

@@ -5,8 +5,17 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+char32_t malformed(bool& wellFormed) {
+    wellFormed = false;
+    return kReplacement;
+}
+
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -36,10 +45,12 @@ void appendUtf16(std::u16string& out, char32_t cp) {
     }
 }
 
-// Decodes one UTF-8 sequence starting at text[i]; advances i past what it consumed.
-char32_t decodeUtf8(std::string_view text, size_t& i) {
+// Decodes one UTF-8 sequence starting at text[i]; advances i past what it consumed. A malformed
+// sequence gives U+FFFD and clears wellFormed.
+char32_t decodeUtf8(std::string_view text, size_t& i, bool& wellFormed) {
     const auto lead = static_cast<unsigned char>(text[i++]);
-    if (lead < 0x80) return lead;
+    if (lead < 0x80)
+        return lead;
     int length = 0;
     char32_t cp = 0;
     char32_t minimum = 0;
@@ -50,13 +61,15 @@ char32_t decodeUtf8(std::string_view text, size_t& i) {
     } else if ((lead & 0xF8) == 0xF0) {
         length = 3, cp = lead & 0x07, minimum = 0x10000;
     } else {
-        return kReplacement;
+        return malformed(wellFormed);
     }
     for (int k = 0; k < length; ++k) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return kReplacement;
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            return malformed(wellFormed);
         cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
     }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return malformed(wellFormed);
     return cp;
 }
 
@@ -81,9 +94,24 @@ std::string toUtf8(std::u16string_view text) {
 
 std::u16string toUtf16(std::string_view text) {
     std::u16string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) appendUtf16(out, decodeUtf8(text, i));
+    assignUtf16(text, out);
     return out;
+}
+
+bool assignUtf16(std::string_view text, std::u16string& out) {
+    out.clear();
+    out.reserve(text.size());
+    bool wellFormed = true;
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out += static_cast<char16_t>(byte);
+            ++i;
+        } else {
+            appendUtf16(out, decodeUtf8(text, i, wellFormed));
+        }
+    }
+    return wellFormed;
 }
 
 }  // namespace glyphdeck

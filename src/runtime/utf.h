@@ -9,5 +9,7 @@ namespace glyphdeck {
 
 std::string toUtf8(std::u16string_view text);
 std::u16string toUtf16(std::string_view text);
+// toUtf16 into out, reusing its storage; false when text held a malformed sequence.
+bool assignUtf16(std::string_view text, std::u16string& out);
 
 }  // namespace glyphdeck

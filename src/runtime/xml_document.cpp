@@ -1,7 +1,9 @@
 #include "runtime/xml_document.h"
 
 #include <cstring>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "runtime/utf.h"
 
@@ -10,7 +12,7 @@ namespace {
 
 // Collects pugixml's UTF-16LE output straight into a wide string.
 class Utf16Writer : public pugi::xml_writer {
-public:
+  public:
     explicit Utf16Writer(std::u16string& out) : out_(out) {}
 
     void write(const void* data, size_t size) override {
@@ -21,27 +23,73 @@ public:
             hasPendingByte_ = false;
             i = 1;
         }
-        for (; i + 1 < size; i += 2) out_ += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        for (; i + 1 < size; i += 2)
+            out_ += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
         if (i < size) {
             pendingByte_ = bytes[i];
             hasPendingByte_ = true;
         }
     }
 
-private:
+  private:
     std::u16string& out_;
     unsigned char pendingByte_ = 0;
     bool hasPendingByte_ = false;
 };
 
-std::u16string fromPugi(const char* text) { return toUtf16(text); }
+std::u16string fromPugi(const char* text) {
+    return toUtf16(text);
+}
+
+bool isText(XmlNode node) {
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
 
 std::u16string ownText(XmlNode node) {
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return fromPugi(node.value());
-    for (XmlNode child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return fromPugi(child.value());
+    std::u16string text;
+    readOwnText(node, text);
+    return text;
+}
+
+// The parser keeps no text node of white space alone, so such a node does not come back.
+bool isWhiteSpaceOnly(const char* text) {
+    for (; *text != '\0'; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+            return false;
     }
-    return {};
+    return true;
+}
+
+// The slow way, for the texts that a round trip changes (line ends, invalid UTF-8 that character
+// references can produce): the round trip itself, on this one node.
+bool reparseText(XmlNode text, std::u16string& out) {
+    pugi::xml_document scratch;
+    XmlNode holder = scratch.append_child("t");
+    holder.append_copy(text);
+    std::u16string serialised;
+    Utf16Writer writer(serialised);
+    holder.print(writer, "", pugi::format_raw, pugi::encoding_utf16_le);
+    pugi::xml_document reparsed;
+    reparsed.load_buffer(serialised.data(), serialised.size() * sizeof(char16_t), pugi::parse_default,
+                         pugi::encoding_utf16_le);
+    const XmlNode back = reparsed.first_child().first_child();
+    if (!back)
+        return false;
+    assignUtf16(back.value(), out);
+    return true;
+}
+
+// A text node's value after a serialise-and-parse round trip; false when the node would not come
+// back. Well-formed UTF-8 without a carriage return comes back unchanged.
+bool reparsedValue(XmlNode text, std::u16string& out) {
+    const char* value = text.value();
+    if (std::strchr(value, '\r') == nullptr) {
+        if (text.type() == pugi::node_pcdata && isWhiteSpaceOnly(value))
+            return false;
+        if (assignUtf16(value, out))
+            return true;
+    }
+    return reparseText(text, out);
 }
 
 bool canHoldChildren(XmlNode node) {
@@ -53,15 +101,22 @@ bool canHoldChildren(XmlNode node) {
 bool XmlDocument::loadXml(std::u16string_view text) {
     document_.reset();
     const size_t end = text.find(u'\0');
-    if (end != std::u16string_view::npos) text = text.substr(0, end);
-    const auto result = document_.load_buffer(text.data(), text.size() * sizeof(char16_t), pugi::parse_default,
-                                              pugi::encoding_utf16_le);
+    if (end != std::u16string_view::npos)
+        text = text.substr(0, end);
+    const auto result = document_.load_buffer(text.data(), text.size() * sizeof(char16_t),
+                                              pugi::parse_default, pugi::encoding_utf16_le);
     return static_cast<bool>(result);
 }
 
 bool XmlDocument::loadFile(const std::u16string& path) {
     document_.reset();
-    return static_cast<bool>(document_.load_file(toUtf8(path).c_str(), pugi::parse_default, pugi::encoding_auto));
+    const std::string file = toUtf8(path);
+    // The parser sizes its buffer from a seek to the end: a directory reports a bogus size, and a pipe
+    // or device would block or never end. Only a regular file is read.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(file), error))
+        return false;
+    return static_cast<bool>(document_.load_file(file.c_str(), pugi::parse_default, pugi::encoding_auto));
 }
 
 bool XmlDocument::getRootNode(XmlNode& out) const {
@@ -77,12 +132,14 @@ XmlNode XmlDocument::selectNode(std::u16string_view xpath, XmlNode context) cons
 
 std::vector<XmlNode> XmlDocument::selectNodes(std::u16string_view xpath, int* count, XmlNode context) const {
     std::vector<XmlNode> nodes;
-    if (count == nullptr) return nodes;
+    if (count == nullptr)
+        return nodes;
     const pugi::xpath_query query(toUtf8(xpath).c_str());
     const XmlNode base = context ? context : XmlNode(document_);
     const pugi::xpath_node_set matches = base.select_nodes(query);
     nodes.reserve(matches.size());
-    for (const pugi::xpath_node& match : matches) nodes.push_back(match.node());
+    for (const pugi::xpath_node& match : matches)
+        nodes.push_back(match.node());
     *count = static_cast<int>(nodes.size());
     return nodes;
 }
@@ -95,7 +152,8 @@ bool XmlDocument::getNodeText(std::u16string_view xpath, std::u16string& out, Xm
         out = fromPugi(match.attribute().value());
         return true;
     }
-    if (!match.node()) return false;
+    if (!match.node())
+        return false;
     out = ownText(match.node());
     return true;
 }
@@ -124,25 +182,30 @@ TextMap getChildValues(XmlNode node) {
 
 TextMap getNodeValue(XmlNode node) {
     TextMap values;
-    if (node) values.emplace(fromPugi(node.name()), ownText(node));
+    if (node)
+        values.emplace(fromPugi(node.name()), ownText(node));
     return values;
 }
 
 std::vector<XmlNode> getChildNodes(XmlNode node, int* count) {
     std::vector<XmlNode> nodes;
-    if (!node || count == nullptr) return nodes;
-    for (XmlNode child = node.first_child(); child; child = child.next_sibling()) nodes.push_back(child);
+    if (!node || count == nullptr)
+        return nodes;
+    for (XmlNode child = node.first_child(); child; child = child.next_sibling())
+        nodes.push_back(child);
     *count = static_cast<int>(nodes.size());
     return nodes;
 }
 
 XmlNode nodeAt(const std::vector<XmlNode>& nodes, int index) {
-    if (index < 0 || static_cast<size_t>(index) >= nodes.size()) return {};
+    if (index < 0 || static_cast<size_t>(index) >= nodes.size())
+        return {};
     return nodes[static_cast<size_t>(index)];
 }
 
 bool nodeToXmlString(XmlNode node, std::u16string& out) {
-    if (!node) return false;
+    if (!node)
+        return false;
     std::u16string text;
     Utf16Writer writer(text);
     node.print(writer, "", pugi::format_raw, pugi::encoding_utf16_le);
@@ -152,33 +215,79 @@ bool nodeToXmlString(XmlNode node, std::u16string& out) {
 
 bool appendChildWithText(std::u16string_view name, std::u16string_view text, XmlNode parent, XmlNode& out) {
     out = XmlNode();
-    if (!parent) return false;
+    if (!parent)
+        return false;
     out = parent.append_child(toUtf8(name).c_str());
-    if (out) out.append_child(pugi::node_pcdata).set_value(toUtf8(text).c_str());
+    if (out)
+        out.append_child(pugi::node_pcdata).set_value(toUtf8(text).c_str());
     return true;
 }
 
 bool appendCopy(XmlNode& node, XmlNode parent) {
-    if (!parent || !node) return false;
+    if (!parent || !node)
+        return false;
     node = canHoldChildren(parent) ? parent.append_copy(node) : XmlNode();
     return static_cast<bool>(node);
 }
 
 bool appendAttribute(XmlNode node, std::u16string_view name, std::u16string_view value) {
-    if (!node) return false;
+    if (!node)
+        return false;
     if (node.type() == pugi::node_element || node.type() == pugi::node_declaration)
         node.append_attribute(toUtf8(name).c_str()).set_value(toUtf8(value).c_str());
     return true;
 }
 
-std::u16string nodeName(XmlNode node) { return fromPugi(node.name()); }
+std::u16string nodeName(XmlNode node) {
+    return fromPugi(node.name());
+}
 
-std::u16string nodeOwnText(XmlNode node) { return ownText(node); }
+std::u16string nodeOwnText(XmlNode node) {
+    return ownText(node);
+}
 
 std::u16string attributeValue(XmlNode node, std::u16string_view name) {
     return fromPugi(node.attribute(toUtf8(name).c_str()).value());
 }
 
-XmlNode childElement(XmlNode node, std::u16string_view name) { return node.child(toUtf8(name).c_str()); }
+XmlNode childElement(XmlNode node, std::u16string_view name) {
+    return node.child(toUtf8(name).c_str());
+}
+
+bool hasName(XmlNode node, const char* name) {
+    return std::strcmp(node.name(), name) == 0;
+}
+
+XmlNode childElement(XmlNode node, const char* name) {
+    return node.child(name);
+}
+
+XmlNode nextInSubtree(XmlNode node, XmlNode scope) {
+    if (XmlNode child = node.first_child())
+        return child;
+    for (; node && node != scope; node = node.parent()) {
+        if (XmlNode sibling = node.next_sibling())
+            return sibling;
+    }
+    return {};
+}
+
+void readOwnText(XmlNode node, std::u16string& out) {
+    XmlNode text = node;
+    if (!isText(text)) {
+        text = node.first_child();
+        while (text && !isText(text))
+            text = text.next_sibling();
+    }
+    assignUtf16(text.value(), out);
+}
+
+void readReparsedOwnText(XmlNode node, std::u16string& out) {
+    for (XmlNode child = node.first_child(); child; child = child.next_sibling()) {
+        if (isText(child) && reparsedValue(child, out))
+            return;
+    }
+    out.clear();
+}
 
 }  // namespace glyphdeck

@@ -17,7 +17,7 @@ namespace glyphdeck {
 using XmlNode = pugi::xml_node;
 
 class XmlDocument {
-public:
+  public:
     XmlDocument() = default;
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
@@ -25,7 +25,8 @@ public:
     // Discards the content, then parses text up to its first NUL. True exactly on success; after a
     // failure the document holds what the parser kept before the error.
     bool loadXml(std::u16string_view text);
-    // Loads a file, detecting its encoding. True when it was read and parsed.
+    // Loads a regular file, detecting its encoding. True when it was read and parsed; false for a
+    // missing file, a directory or a device.
     bool loadFile(const std::u16string& path);
 
     // out = the document's first child (the root element of a loaded document); false when none.
@@ -44,7 +45,7 @@ public:
 
     pugi::xml_document& document() { return document_; }
 
-private:
+  private:
     pugi::xml_document document_;
 };
 
@@ -65,5 +66,19 @@ std::u16string nodeName(XmlNode node);
 std::u16string nodeOwnText(XmlNode node);
 std::u16string attributeValue(XmlNode node, std::u16string_view name);
 XmlNode childElement(XmlNode node, std::u16string_view name);
+
+// Lean reading of large documents: element names are compared as UTF-8 (the caller's names are
+// ASCII) without converting them, and texts are converted into a buffer the caller reuses.
+bool hasName(XmlNode node, const char* name);
+XmlNode childElement(XmlNode node, const char* name);
+// The node after node in document order within scope's subtree (scope excluded); null after the
+// last. Walks without recursion, so deep documents are safe.
+XmlNode nextInSubtree(XmlNode node, XmlNode scope);
+// out = nodeOwnText(node).
+void readOwnText(XmlNode node, std::u16string& out);
+// out = the element's own text as it would read after serialising the element and parsing the text
+// again: text nodes of white space alone are gone, line ends are normalised, and what character
+// references made invalid in UTF-8 is cleaned as the UTF-16 parse cleans it.
+void readReparsedOwnText(XmlNode element, std::u16string& out);
 
 }  // namespace glyphdeck
