@@ -1,0 +1,25 @@
+// The plain C functions the fake host hands the library (send, log and the answers' release) and the
+// process-wide binding through which they reach the recorder of the fake host in use. At most one
+// recorder is bound at a time; the functions may be called from any thread.
+#pragma once
+
+#include "glyphdeck-host/host_recorder.h"
+#include "glyphdeck/host_abi.h"
+
+namespace glyphdeck::host {
+
+// Binds a recorder for its lifetime. Unbinding waits for a call in progress, so no call reaches a
+// recorder after its binding ends; calls made with nothing bound get a null answer and are dropped.
+class RecorderBinding {
+  public:
+    // Throws std::logic_error when another recorder is bound.
+    explicit RecorderBinding(HostRecorder& recorder);
+    ~RecorderBinding();
+    RecorderBinding(const RecorderBinding&) = delete;
+    RecorderBinding& operator=(const RecorderBinding&) = delete;
+};
+
+// The interface handed to initialize: the fake host's send and log functions, the other words null.
+HostInterface fakeHostInterface();
+
+}  // namespace glyphdeck::host
