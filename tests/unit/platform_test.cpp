@@ -66,6 +66,26 @@ TEST(Thread, OneBodyAtATime) {
     EXPECT_TRUE(thread.start([] {}));
 }
 
+TEST(Thread, JoinFromSeveralThreadsAndFromItself) {
+    StopSignal release;
+    Thread worker;
+    std::atomic<bool> selfJoinReturned{false};
+    ASSERT_TRUE(worker.start([&] {
+        worker.join();  // asking for its own end must not wait for itself
+        selfJoinReturned = true;
+        release.sleepFor(std::chrono::hours(1));
+    }));
+    Thread firstJoiner;
+    Thread secondJoiner;
+    firstJoiner.start([&] { worker.join(); });
+    secondJoiner.start([&] { worker.join(); });
+    release.stop();
+    firstJoiner.join();
+    secondJoiner.join();
+    EXPECT_TRUE(selfJoinReturned);
+    EXPECT_FALSE(worker.started());
+}
+
 TEST(ReentrantLock, SameThreadTakesItAgainAndReleasesEachTake) {
     ReentrantLock lock;
     std::atomic<bool> otherGotIt{false};
