@@ -26,6 +26,11 @@ bool CaseInsensitiveLess::operator()(const std::u16string& left, const std::u16s
         [](char16_t a, char16_t b) { return foldAsciiLetter(a) < foldAsciiLetter(b); });
 }
 
+bool sameFamilyKey(const std::u16string& left, const std::u16string& right) {
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                      [](char16_t a, char16_t b) { return foldAsciiLetter(a) == foldAsciiLetter(b); });
+}
+
 FontFamilyStore& getFontFamilies() {
     if (!theFontFamilies)
         theFontFamilies = std::make_unique<FontFamilyStore>();
@@ -93,9 +98,10 @@ int removeFont(FontFamily& family, const std::u16string& fontId, int index, bool
     int downloadingIndex = -1;
     if (adjustDownloading && findDownloadingFontIndex(family, fontId, downloadingIndex))
         --family.downloadingCount;
-    family.fonts.erase(family.fonts.begin() + index);
+    // The font leaves last: fontId may be that font's own id.
     family.failedFonts.erase(fontId);
     logging::panel(logging::kInfo, u"Removing Font %s from family %s", fontId, family.familyName);
+    family.fonts.erase(family.fonts.begin() + index);
     return 1;
 }
 

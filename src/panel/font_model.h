@@ -55,6 +55,9 @@ struct CaseInsensitiveLess {
 
 using FontFamilyStore = std::map<std::u16string, FontFamily, CaseInsensitiveLess>;
 
+// True when the two names are one key of the store.
+bool sameFamilyKey(const std::u16string& left, const std::u16string& right);
+
 // The store, created empty on first use. REQUIRES: the state lock.
 FontFamilyStore& getFontFamilies();
 // Replaces the family under a key that compares equal (the key keeps its text) or inserts a copy.

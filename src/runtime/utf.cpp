@@ -35,14 +35,15 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-void appendUtf16(std::u16string& out, char32_t cp) {
+char16_t* writeUtf16(char16_t* at, char32_t cp) {
     if (cp < 0x10000) {
-        out += static_cast<char16_t>(cp);
+        *at++ = static_cast<char16_t>(cp);
     } else {
         cp -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (cp >> 10));
-        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        *at++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+        *at++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     }
+    return at;
 }
 
 // Decodes one UTF-8 sequence starting at text[i]; advances i past what it consumed. A malformed
@@ -73,6 +74,20 @@ char32_t decodeUtf8(std::string_view text, size_t& i, bool& wellFormed) {
     return cp;
 }
 
+// Converts text into units, which has room for text.size() code units; returns the end written.
+char16_t* convertInto(std::string_view text, char16_t* units, bool& wellFormed) {
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            *units++ = static_cast<char16_t>(byte);
+            ++i;
+        } else {
+            units = writeUtf16(units, decodeUtf8(text, i, wellFormed));
+        }
+    }
+    return units;
+}
+
 }  // namespace
 
 std::string toUtf8(std::u16string_view text) {
@@ -99,17 +114,16 @@ std::u16string toUtf16(std::string_view text) {
 }
 
 bool assignUtf16(std::string_view text, std::u16string& out) {
-    out.clear();
-    out.reserve(text.size());
+    // No sequence gives more code units than it has bytes. Short texts, the most, go through a buffer
+    // on the stack, so that out is written once.
+    constexpr size_t kShortText = 64;
     bool wellFormed = true;
-    for (size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            out += static_cast<char16_t>(byte);
-            ++i;
-        } else {
-            appendUtf16(out, decodeUtf8(text, i, wellFormed));
-        }
+    if (text.size() <= kShortText) {
+        char16_t units[kShortText];
+        out.assign(units, static_cast<size_t>(convertInto(text, units, wellFormed) - units));
+    } else {
+        out.resize(text.size());
+        out.resize(static_cast<size_t>(convertInto(text, out.data(), wellFormed) - out.data()));
     }
     return wellFormed;
 }

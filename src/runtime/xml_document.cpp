@@ -1,5 +1,7 @@
 #include "runtime/xml_document.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -17,6 +19,14 @@ class Utf16Writer : public pugi::xml_writer {
 
     void write(const void* data, size_t size) override {
         const auto* bytes = static_cast<const unsigned char*>(data);
+        if constexpr (std::endian::native == std::endian::little) {
+            // pugixml hands over whole, aligned code units; large font lists make this the common path.
+            if (!hasPendingByte_ && size % 2 == 0 &&
+                reinterpret_cast<std::uintptr_t>(data) % alignof(char16_t) == 0) {
+                out_.append(static_cast<const char16_t*>(data), size / 2);
+                return;
+            }
+        }
         size_t i = 0;
         if (hasPendingByte_ && size > 0) {
             out_ += static_cast<char16_t>(pendingByte_ | (bytes[0] << 8));
@@ -39,6 +49,24 @@ class Utf16Writer : public pugi::xml_writer {
 
 std::u16string fromPugi(const char* text) {
     return toUtf16(text);
+}
+
+// The length of text before its first NUL, looked for four code units at a time: font lists are large.
+size_t lengthToNul(std::u16string_view text) {
+    constexpr uint64_t kLowBits = 0x0001000100010001;
+    constexpr uint64_t kHighBits = 0x8000800080008000;
+    size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4) {
+        uint64_t units = 0;
+        std::memcpy(&units, text.data() + i, sizeof units);
+        if (((units - kLowBits) & ~units & kHighBits) != 0)
+            break;
+    }
+    for (; i < text.size(); ++i) {
+        if (text[i] == u'\0')
+            return i;
+    }
+    return text.size();
 }
 
 bool isText(XmlNode node) {
@@ -100,9 +128,7 @@ bool canHoldChildren(XmlNode node) {
 
 bool XmlDocument::loadXml(std::u16string_view text) {
     document_.reset();
-    const size_t end = text.find(u'\0');
-    if (end != std::u16string_view::npos)
-        text = text.substr(0, end);
+    text = text.substr(0, lengthToNul(text));
     const auto result = document_.load_buffer(text.data(), text.size() * sizeof(char16_t),
                                               pugi::parse_default, pugi::encoding_utf16_le);
     return static_cast<bool>(result);
@@ -206,10 +232,9 @@ XmlNode nodeAt(const std::vector<XmlNode>& nodes, int index) {
 bool nodeToXmlString(XmlNode node, std::u16string& out) {
     if (!node)
         return false;
-    std::u16string text;
-    Utf16Writer writer(text);
+    out.clear();
+    Utf16Writer writer(out);
     node.print(writer, "", pugi::format_raw, pugi::encoding_utf16_le);
-    out = std::move(text);
     return true;
 }
 
@@ -254,10 +279,6 @@ XmlNode childElement(XmlNode node, std::u16string_view name) {
     return node.child(toUtf8(name).c_str());
 }
 
-bool hasName(XmlNode node, const char* name) {
-    return std::strcmp(node.name(), name) == 0;
-}
-
 XmlNode childElement(XmlNode node, const char* name) {
     return node.child(name);
 }
@@ -265,11 +286,23 @@ XmlNode childElement(XmlNode node, const char* name) {
 XmlNode nextInSubtree(XmlNode node, XmlNode scope) {
     if (XmlNode child = node.first_child())
         return child;
+    return nextAfterSubtree(node, scope);
+}
+
+XmlNode nextAfterSubtree(XmlNode node, XmlNode scope) {
     for (; node && node != scope; node = node.parent()) {
         if (XmlNode sibling = node.next_sibling())
             return sibling;
     }
     return {};
+}
+
+bool holdsOnlyText(XmlNode element) {
+    for (XmlNode child = element.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element)
+            return false;
+    }
+    return true;
 }
 
 void readOwnText(XmlNode node, std::u16string& out) {

@@ -4,6 +4,7 @@
 // never an error: every operation takes it to mean "no node". A holder belongs to one thread.
 #pragma once
 
+#include <cstring>
 #include <map>
 #include <pugixml.hpp>
 #include <string>
@@ -55,6 +56,8 @@ TextMap getChildValues(XmlNode node);
 TextMap getNodeValue(XmlNode node);
 std::vector<XmlNode> getChildNodes(XmlNode node, int* count);
 XmlNode nodeAt(const std::vector<XmlNode>& nodes, int index);
+// out = the node and its subtree, raw, without declaration (out's storage is reused, so a caller may
+// reserve); false, out untouched, for the null node.
 bool nodeToXmlString(XmlNode node, std::u16string& out);
 bool appendChildWithText(std::u16string_view name, std::u16string_view text, XmlNode parent, XmlNode& out);
 bool appendCopy(XmlNode& node, XmlNode parent);
@@ -69,11 +72,19 @@ XmlNode childElement(XmlNode node, std::u16string_view name);
 
 // Lean reading of large documents: element names are compared as UTF-8 (the caller's names are
 // ASCII) without converting them, and texts are converted into a buffer the caller reuses.
-bool hasName(XmlNode node, const char* name);
+inline bool hasName(XmlNode node, const char* name) {
+    // Most names differ in their first letter; the full comparison is left for those that do not.
+    const char* own = node.name();
+    return own[0] == name[0] && (own[0] == '\0' || std::strcmp(own + 1, name + 1) == 0);
+}
 XmlNode childElement(XmlNode node, const char* name);
 // The node after node in document order within scope's subtree (scope excluded); null after the
 // last. Walks without recursion, so deep documents are safe.
 XmlNode nextInSubtree(XmlNode node, XmlNode scope);
+// The node after node's own subtree in document order within scope's subtree; null after the last.
+XmlNode nextAfterSubtree(XmlNode node, XmlNode scope);
+// True when element has no child that is an element: nothing in its subtree has a name.
+bool holdsOnlyText(XmlNode element);
 // out = nodeOwnText(node).
 void readOwnText(XmlNode node, std::u16string& out);
 // out = the element's own text as it would read after serialising the element and parsing the text

@@ -1,0 +1,139 @@
+// The exchange with the font agent: font list requests and retries go out through the command
+// centre; the font list response and pushes come in and are read into the fonts model.
+#include "panel/font_list_parser.h"
+#include "panel/panel_vocabulary.h"
+#include "panel/serifon_message_manager.h"
+#include "platform/guid.h"
+#include "runtime/analytics_event.h"
+#include "runtime/log.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+// <request> with type, requestId and, for a retry, the one font to retry.
+std::u16string buildAgentRequest(std::u16string_view type, std::u16string_view requestId,
+                                 const std::u16string* fontId = nullptr) {
+    XmlDocument document;
+    XmlNode root;
+    document.loadXml(u"<request></request>");
+    document.getRootNode(root);
+    XmlNode child;
+    appendChildWithText(u"type", type, root, child);
+    appendChildWithText(u"requestId", requestId, root, child);
+    if (fontId != nullptr)
+        appendChildWithText(u"fontId", *fontId, root, child);
+    std::u16string payload;
+    document.toXmlString(payload);
+    return payload;
+}
+
+// The node "//response/fontsInfo" selects, found by a walk that stops there instead of an XPath
+// evaluation that visits the whole font list.
+XmlNode firstFontList(XmlNode document) {
+    for (XmlNode node = document.first_child(); node; node = nextInSubtree(node, document)) {
+        if (hasName(node, "fontsInfo") && hasName(node.parent(), "response"))
+            return node;
+    }
+    return {};
+}
+
+// The intake of one font message, already parsed: scope is where its fonts are looked for (null when
+// the message holds none), loggedText what the message is logged as.
+void takeFontMessage(SerifonMessageManager& manager, const std::u16string& loggedText, XmlNode scope,
+                     int mode, FontTextReading reading) {
+    platform::ScopedLock guard(manager.messengerLock);
+    logging::panel(logging::kInfo, u"Vexlite Message Received: %s", loggedText);
+    manager.lastParseCode = parseFontList(scope, mode, reading, manager.locale);
+    logging::panel(logging::kInfo, u"Parsed Vexlite Message with return code: %d", manager.lastParseCode);
+    manager.fontDataChanged = true;
+    if (!manager.panelVisible && manager.lastParseCode == kDownloadFailedMet && !manager.syncOff &&
+        (mode == 0 || mode == 1))
+        logging::panel(logging::kDetail, u"Setting Error Pin on Menu Bar");
+    manager.waitingForFontsInfo = false;
+}
+
+// After the lock is released, so that the worker's next pass sees the whole change.
+void requireUpdate(SerifonMessageManager& manager) {
+    logging::panel(logging::kInfo, u"GlobalMessageHandler: UpdateRequired");
+    manager.globalMessageHandler->markUpdateRequired();
+}
+
+}  // namespace
+
+AnswerResult SerifonMessageManager::FontsInfoResponse(const std::u16string& payload) {
+    logging::panel(logging::kInfo, u"FontsInfoResponse Message Received from Vexlite");
+    fontsInfoReceived = true;
+    XmlDocument document;
+    // What the parser kept of a malformed payload is read all the same.
+    document.loadXml(payload);
+    const XmlNode fontsInfo = firstFontList(document.document());
+    std::u16string fontsInfoText;
+    if (fontsInfo) {
+        // The list is most of the payload and serialises to about its size: one allocation, not a
+        // series of ever larger copies.
+        fontsInfoText.reserve(payload.size());
+        nodeToXmlString(fontsInfo, fontsInfoText);
+    }
+    takeFontMessage(*this, fontsInfoText, fontsInfo, 1, FontTextReading::AsReparsed);
+    requireUpdate(*this);
+    return {u"", panel_ids::kSuccess};
+}
+
+AnswerResult SerifonMessageManager::FontsInfoPush(const std::u16string& payload) {
+    logging::panel(logging::kInfo, u"FontsInfoPush Message Received from Vexlite");
+    handleVexliteMessage(payload, 0);
+    requireUpdate(*this);
+    return {u"", panel_ids::kSuccess};
+}
+
+AnswerResult SerifonMessageManager::RetryFontSyncResponse(const std::u16string&) {
+    return {u"", panel_ids::kSuccess};
+}
+
+void SerifonMessageManager::handleVexliteMessage(const std::u16string& text, int mode) {
+    XmlDocument document;
+    XmlNode scope;
+    if (!text.empty() && document.loadXml(text))
+        scope = document.document();
+    takeFontMessage(*this, text, scope, mode, FontTextReading::AsParsed);
+}
+
+void SerifonMessageManager::sendFontsInfoRequest() {
+    logging::panel(logging::kInfo, u"Handling FontsInfoRequest");
+    std::u16string requestId;
+    {
+        platform::ScopedLock guard(messengerLock);
+        if (uiInstanceIds.empty()) {
+            logging::panel(logging::kInfo, u"Request will not be made until view is created");
+            return;
+        }
+        logging::panel(logging::kInfo, u"Sending FontsInfoRequest msg to Vexlite");
+        if (sessionRequestId.empty())
+            sessionRequestId = platform::newGuidText();
+        requestId = sessionRequestId;
+    }
+    cmdCtrClient->postToTandrel(panel_ids::kFontsInfoRequest,
+                                buildAgentRequest(u"FontsInfoRequest", requestId));
+}
+
+void SerifonMessageManager::retryFontSync(const std::map<std::u16string, std::u16string>& failedFonts) {
+    logging::panel(logging::kInfo, u"Retrying Syncing of fonts");
+    std::u16string requestId;
+    {
+        platform::ScopedLock guard(messengerLock);
+        requestId = sessionRequestId;
+    }
+    updatesAllowed = false;
+    for (const auto& [fontId, kind] : failedFonts) {
+        cmdCtrClient->postToTandrel(panel_ids::kRetryFontSyncRequest,
+                                    buildAgentRequest(u"RetryFontSyncRequest", requestId, &fontId));
+        AnalyticsEvent event;
+        event.eventCode = panel_ids::kRetryEventCode;
+        event.eventSubCode = panel_ids::kNullSubCode;
+        event.addParam(panel_ids::kProductIdParam, fontId.c_str());
+        postAnalyticsEvent(event);
+    }
+}
+
+}  // namespace glyphdeck

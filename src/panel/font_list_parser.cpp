@@ -1,0 +1,262 @@
+#include "panel/font_list_parser.h"
+
+#include <bitset>
+#include <iterator>
+
+#include "panel/font_model.h"
+#include "panel/serifon_message_manager.h"
+#include "runtime/log.h"
+
+namespace glyphdeck {
+namespace {
+
+constexpr const char16_t* kFontStatuses[] = {u"activated",      u"deactivated", u"downloading",
+                                             u"downloadFailed", u"conflict",    u"installFailed"};
+
+bool isFontStatus(const std::u16string& text) {
+    for (const char16_t* status : kFontStatuses) {
+        if (text == status)
+            return true;
+    }
+    return false;
+}
+
+// The children of properties that are read, in the order of the targets in readProperties.
+constexpr const char* kPropertyNames[] = {
+    "familyName", "fullName",   "variationName", "owner", "installState", "installStateUpdatedAt",
+    "expiredAt",  "syncFontId", "familyWebId",   "fvd",   "sortOrder",    "familyURL"};
+constexpr size_t kPropertyCount = std::size(kPropertyNames);
+
+// The index of child's name in kPropertyNames, kPropertyCount when it is none of them. The agent
+// writes the fields in one order, so the one after the last found is tried first.
+size_t propertyField(XmlNode child, size_t expected) {
+    if (expected < kPropertyCount && hasName(child, kPropertyNames[expected]))
+        return expected;
+    for (size_t i = 0; i < kPropertyCount; ++i) {
+        if (hasName(child, kPropertyNames[i]))
+            return i;
+    }
+    return kPropertyCount;
+}
+
+// A locale entry is a locale element under properties/i18n/locales.
+bool isLocaleEntry(XmlNode node) {
+    if (!hasName(node, "locale"))
+        return false;
+    const XmlNode locales = node.parent();
+    const XmlNode i18n = locales.parent();
+    return hasName(locales, "locales") && hasName(i18n, "i18n") && hasName(i18n.parent(), "properties");
+}
+
+// Whether top or an element under it is named name.
+bool subtreeHolds(XmlNode top, const char* name) {
+    if (holdsOnlyText(top))
+        return hasName(top, name);
+    for (XmlNode node = top; node; node = nextInSubtree(node, top)) {
+        if (hasName(node, name))
+            return true;
+    }
+    return false;
+}
+
+// The panel's locale as a font's locale entries are matched against it: an entry matches when its
+// ianaTag equals the locale (zh_TW and zh_CN in their script forms) or the locale's language.
+struct LocaleMatch {
+    explicit LocaleMatch(const std::u16string& locale) : locale(locale), tag(locale) {
+        const size_t underscore = locale.find(u'_');
+        if (underscore != std::u16string::npos)
+            language = locale.substr(0, underscore);
+        if (tag == u"zh_TW")
+            tag = u"zh-Hant";
+        else if (tag == u"zh_CN")
+            tag = u"zh-Hans";
+    }
+
+    bool matches(const std::u16string& ianaTag) const { return ianaTag == tag || ianaTag == language; }
+
+    const std::u16string& locale;
+    std::u16string tag;
+    std::u16string language;
+};
+
+// Reads font elements one by one into the store. The texts of the font being read live in members
+// so that their storage is reused from font to font.
+class FontListReader {
+  public:
+    FontListReader(FontTextReading reading, const char* listElement, const std::u16string& locale,
+                   FontFamilyStore& store)
+        : reading(reading),
+          listElement(listElement),
+          localeMatch(locale),
+          store(store),
+          lastFamily(store.end()) {}
+
+    // Reads one font into the store. Returns whether the font's subtree holds a font list of its own,
+    // whose fonts are then still to be read.
+    bool intake(XmlNode fontElement, int& code) {
+        Font font;
+        familyName.clear();
+        localizedFamilyName.clear();
+        familyURL.clear();
+        holdsList = false;
+        for (XmlNode child = fontElement.first_child(); child; child = child.next_sibling()) {
+            if (hasName(child, "properties")) {
+                readProperties(child, font);
+                continue;
+            }
+            if (hasName(child, "id")) {
+                readOwnChildText(child, font.id);
+            } else if (hasName(child, "conflictingFontName")) {
+                readOwnChildText(child, font.conflictingFontName);
+            } else if (hasName(child, "status")) {
+                readOwnChildText(child, text);
+                if (isFontStatus(text))
+                    font.status = text;
+                if (text == u"downloadFailed")
+                    code = kDownloadFailedMet;
+                else if (text == u"conflict")
+                    code = kConflictMet;
+            }
+            holdsList = holdsList || subtreeHolds(child, listElement);
+        }
+        storeFont(std::move(font));
+        return holdsList;
+    }
+
+  private:
+    void readOwnChildText(XmlNode child, std::u16string& out) {
+        if (reading == FontTextReading::AsReparsed)
+            readReparsedOwnText(child, out);
+        else
+            readOwnText(child, out);
+    }
+
+    // Each properties element sets every field it gives, a missing child giving the empty text. One
+    // walk over its subtree reads the fields and finds the locale entries.
+    void readProperties(XmlNode properties, Font& font) {
+        logging::panel(logging::kDetail, u"Current OS Locale: %s", localeMatch.locale);
+        std::u16string* const targets[kPropertyCount] = {
+            &familyName,     &font.fullName,     &font.variationName,
+            &font.owner,     &font.installState, &font.installStateUpdatedAt,
+            &font.expiredAt, &font.syncFontId,   &font.familyWebId,
+            &font.fvd,       &font.sortOrder,    &familyURL};
+        for (std::u16string* target : targets)
+            target->clear();
+        std::bitset<kPropertyCount> seen;
+        XmlNode lastMatch;
+        size_t expected = 0;
+        for (XmlNode child = properties.first_child(); child; child = child.next_sibling()) {
+            const size_t field = propertyField(child, expected);
+            if (field < kPropertyCount) {
+                if (!seen[field])
+                    readReparsedOwnText(child, *targets[field]);
+                seen.set(field);
+                expected = field + 1;
+                if (holdsOnlyText(child))
+                    continue;
+            }
+            for (XmlNode node = child; node; node = nextInSubtree(node, child)) {
+                if (isLocaleEntry(node)) {
+                    readReparsedOwnText(childElement(node, "ianaTag"), text);
+                    if (localeMatch.matches(text))
+                        lastMatch = node;
+                } else {
+                    holdsList = holdsList || hasName(node, listElement);
+                }
+            }
+        }
+        // Only the last matching entry counts, so only its names are read.
+        localizedFamilyName.clear();
+        if (lastMatch) {
+            readReparsedOwnText(childElement(lastMatch, "fullName"), text);
+            if (!text.empty())
+                font.fullName = text;
+            readReparsedOwnText(childElement(lastMatch, "familyName"), localizedFamilyName);
+        }
+    }
+
+    // The family is updated where it is stored; a family not stored yet is stored first, under its
+    // display name. Fonts of one family mostly come one after another, so the last family is tried
+    // before the store is searched.
+    void storeFont(Font font) {
+        const std::u16string& displayName = localizedFamilyName.empty() ? familyName : localizedFamilyName;
+        if (lastFamily == store.end() || !sameFamilyKey(displayName, lastFamily->first))
+            lastFamily = findOrAddFamily(displayName);
+        else if (!familyURL.empty())
+            lastFamily->second.familyURL = familyURL;
+        FontFamily& family = lastFamily->second;
+        family.updated = true;
+        if (font.status != u"deactivated")
+            updateFont(family, std::move(font));
+        else
+            removeFont(family, font.id, -1, true);
+        if (family.fonts.empty())
+            family.currStatus = Deactivated;
+    }
+
+    FontFamilyStore::iterator findOrAddFamily(const std::u16string& displayName) {
+        auto at = store.lower_bound(displayName);
+        if (at != store.end() && !store.key_comp()(displayName, at->first)) {
+            if (!familyURL.empty())
+                at->second.familyURL = familyURL;
+            return at;
+        }
+        at = store.emplace_hint(at, displayName, FontFamily{});
+        at->second.familyName = displayName;
+        at->second.nonLocalizedName = familyName;
+        at->second.familyURL = familyURL;
+        return at;
+    }
+
+    const FontTextReading reading;
+    const char* const listElement;
+    const LocaleMatch localeMatch;
+    FontFamilyStore& store;
+    FontFamilyStore::iterator lastFamily;
+    // The font being read.
+    std::u16string familyName;  // as received: the family's nonLocalizedName
+    std::u16string localizedFamilyName;
+    std::u16string familyURL;
+    bool holdsList = false;
+    std::u16string text;
+};
+
+}  // namespace
+
+int parseFontList(XmlNode scope, int mode, FontTextReading reading, const std::u16string& locale) {
+    const char* listElement = nullptr;
+    int code = kNothingParsed;
+    if (mode == 1) {
+        listElement = "fontsInfo";
+        code = kFontsParsed;
+    } else if (mode == 0) {
+        listElement = "push";
+    } else {
+        return kNothingParsed;
+    }
+    if (!scope)
+        return kNothingParsed;
+    FontListReader reader(reading, listElement, locale, getFontFamilies());
+    for (XmlNode node = scope.first_child(); node;) {
+        if (!hasName(node, "font") || !hasName(node.parent(), listElement)) {
+            node = nextInSubtree(node, scope);
+            continue;
+        }
+        const bool holdsList = reader.intake(node, code);
+        if (code == kNothingParsed)
+            code = kFontsParsed;
+        // A font's subtree has been read whole unless it holds a font list.
+        node = holdsList ? nextInSubtree(node, scope) : nextAfterSubtree(node, scope);
+    }
+    return code;
+}
+
+int SerifonMessageManager::parseFontsInfo(const std::u16string& text, int mode) {
+    XmlDocument document;
+    if (text.empty() || !document.loadXml(text))
+        return kNothingParsed;
+    platform::ScopedLock guard(messengerLock);
+    return parseFontList(document.document(), mode, FontTextReading::AsParsed, locale);
+}
+
+}  // namespace glyphdeck
