@@ -44,7 +44,7 @@ bool SerifonMessageManager::getGlyphdeckState() {
     } else if (waitingForFontsInfo) {
         currentState = Waiting;
     } else if (syncOff) {
-        currentState = SyncOff;
+        currentState = GlyphdeckState::SyncOff;
     } else if (onlyDeactivatedFamilies(getFontFamilies())) {
         currentState = Welcome;
     } else {

@@ -34,13 +34,15 @@ long sortKey(const std::u16string& text) {
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
         negative = text[i++] == u'-';
-    long long value = 0;
+    long value = 0;
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i] - u'0');
-        if (value > LONG_MAX)
+        const int digit = text[i] - u'0';
+        // Out of range saturates, as the C library does; checked before it could overflow.
+        if (value > (LONG_MAX - digit) / 10)
             return negative ? LONG_MIN : LONG_MAX;
+        value = value * 10 + digit;
     }
-    return static_cast<long>(negative ? -value : value);
+    return negative ? -value : value;
 }
 
 // The family's fonts in display order: by sort key, equal keys keeping their arrival order.

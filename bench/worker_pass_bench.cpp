@@ -1,0 +1,151 @@
+// The worker's pass over a large change (1,000 families of ten fonts each) beside a plain
+// serialisation of the payload it sends, and the time "ShuttingDown" takes with the default period.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "panel/font_model.h"
+#include "panel/serifon_message_manager.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+constexpr int kFamilies = 1000;
+constexpr int kFontsPerFamily = 10;
+
+std::u16string digits(int value) {
+    const std::string text = std::to_string(value);
+    return std::u16string(text.begin(), text.end());
+}
+
+// The host as the pass meets it: every send answered at once. The last payload is kept so the plain
+// serialisation can start from the same document.
+std::u16string lastPayload;
+
+const char16_t* keepPayload(const HostMessage* message, AnswerFreeFn*) {
+    lastPayload = message->payload;
+    return nullptr;
+}
+
+const char16_t* answerNothing(const HostMessage*, AnswerFreeFn*) {
+    return nullptr;
+}
+
+void fillStore() {
+    deleteFontFamilies();
+    for (int f = 0; f < kFamilies; ++f) {
+        FontFamily family;
+        family.familyName = u"Family " + digits(f) + (f % 7 == 0 ? u" & Co" : u"");
+        family.nonLocalizedName = family.familyName;
+        family.familyURL = u"https://kernwell.example/fonts/family-" + digits(f) + u"?ref=panel&v=2";
+        for (int n = 0; n < kFontsPerFamily; ++n) {
+            Font font;
+            font.id = u"font-" + digits(f) + u"-" + digits(n);
+            font.fullName = family.familyName + u" Style " + digits(n);
+            font.status = (f % 10 == 0 && n == 0) ? u"downloading" : u"activated";
+            font.variationName = u"Style " + digits(n);
+            font.sortOrder = digits((n * 7) % kFontsPerFamily);
+            font.owner = u"owner-" + digits(f % 3);
+            font.installState = u"installed";
+            font.installStateUpdatedAt = u"2026-12-01T10:00:00Z";
+            font.expiredAt = u"2027-12-01T10:00:00Z";
+            font.syncFontId = u"sync-" + digits(f * kFontsPerFamily + n);
+            font.familyWebId = u"web-" + digits(f);
+            font.fvd = u"n" + digits(n % 9 + 1);
+            updateFont(family, font);
+        }
+        storeFontFamily(&family);
+    }
+}
+
+void markAllUpdated() {
+    for (auto& [name, family] : getFontFamilies())
+        family.updated = true;
+}
+
+// A manager in the Synced state with a registered, initialised UI module.
+void startSynced(SerifonMessageManager& manager, HostSendFn send) {
+    const HostInterface host{nullptr, send, nullptr, nullptr, nullptr};
+    manager.AppletMessageManager::initialize(
+        u"<CommandLineArguments><appletID>Glyphdeck_BL</appletID>"
+        u"<appletVersion>1.0</appletVersion></CommandLineArguments>",
+        &host);
+    manager.containerClient = std::make_unique<ContainerClient>(
+        ContainerClientIds{u"Glyphdeck_BL", u"1.0", u"", u"Z4Container_BL", u"", u"1.0", u""},
+        manager.getHostInterface());
+    manager.uiInstanceIds = {u"ui-1"};
+    manager.uiInitialized = true;
+    manager.syncOff = false;
+    manager.waitingForFontsInfo = false;
+    manager.fontSyncingOneFontText = u"Activating @#num@# font...";
+    manager.fontSyncingText = u"Activating @#num@# fonts...";
+}
+
+// What the worker does in its pass once a font message changed every family: the state evaluation
+// and the synced screen's message.
+void BM_WorkerPassSyncedScreen(benchmark::State& state) {
+    SerifonMessageManager manager;
+    startSynced(manager, &answerNothing);
+    fillStore();
+    for (auto _ : state) {
+        state.PauseTiming();
+        markAllUpdated();
+        state.ResumeTiming();
+        platform::ScopedLock guard(manager.messengerLock);
+        manager.getGlyphdeckState();
+        manager.updateFontView(getFontFamilies());
+    }
+    deleteFontFamilies();
+}
+BENCHMARK(BM_WorkerPassSyncedScreen)->Unit(benchmark::kMillisecond);
+
+// The same payload, already a document, written out the way every payload is.
+void BM_PlainSerialisationOfThePayload(benchmark::State& state) {
+    SerifonMessageManager manager;
+    startSynced(manager, &keepPayload);
+    fillStore();
+    markAllUpdated();
+    {
+        platform::ScopedLock guard(manager.messengerLock);
+        manager.getGlyphdeckState();
+        manager.updateFontView(getFontFamilies());
+    }
+    XmlDocument document;
+    if (!document.loadXml(lastPayload)) {
+        state.SkipWithError("the pass sent no parsable payload");
+        return;
+    }
+    std::u16string out;
+    for (auto _ : state) {
+        document.toXmlString(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    if (out != lastPayload)
+        state.SkipWithError("the document does not write the pass's payload");
+    state.counters["payload_chars"] = static_cast<double>(out.size());
+    deleteFontFamilies();
+}
+BENCHMARK(BM_PlainSerialisationOfThePayload)->Unit(benchmark::kMillisecond);
+
+// From "ShuttingDown" arriving to its answer, while the worker sleeps its default 1000 ms period.
+void BM_ShuttingDownWithDefaultPeriod(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto manager = std::make_unique<SerifonMessageManager>(WorkerTiming{});
+        manager->globalMessageHandler->start();
+        while (manager->globalMessageHandler->getRunState() != GlobalMessageHandler::Running)
+            std::this_thread::yield();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(manager->ShuttingDown(u"").status);
+        state.PauseTiming();
+        manager.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShuttingDownWithDefaultPeriod)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+}  // namespace
+}  // namespace glyphdeck

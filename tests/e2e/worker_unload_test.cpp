@@ -1,0 +1,88 @@
+// The worker thread's end, through the real boundary: with "ShuttingDown", and when the host unloads
+// the library without it. Every load is a fresh copy of the library.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <string>
+
+#include "glyphdeck-host/fake_host.h"
+#include "glyphdeck-host/record_filters.h"
+
+namespace glyphdeck::host {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char16_t* kArguments =
+    u"<CommandLineArguments><appletID>Glyphdeck_BL</appletID><appletVersion>1.0.0</appletVersion>"
+    u"<appletInstanceID>Glyphdeck_BL_1</appletInstanceID><appletDIR>/tmp</appletDIR>"
+    u"<isHighDPI>false</isHighDPI></CommandLineArguments>";
+
+std::u16string pushOf(int font) {
+    const std::u16string id(1, static_cast<char16_t>(u'a' + font));
+    return u"<push><font><id>" + id + u"</id><status>downloading</status><properties><familyName>F" + id +
+           u"</familyName></properties></font></push>";
+}
+
+// The threads of this process right now; the library's worker is one of them while it runs. (A
+// sanitizer's own thread may join in at the first thread start, so counts are compared with one taken
+// once the worker runs.)
+std::ptrdiff_t threadCount() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                         std::filesystem::directory_iterator());
+}
+
+// Sets a variable of the worker's timing for the test's lifetime; unset means the default.
+class WorkerPeriod {
+  public:
+    explicit WorkerPeriod(const char* milliseconds) {
+        if (milliseconds != nullptr)
+            setenv("GLYPHDECK_WORKER_PERIOD_MS", milliseconds, 1);
+        else
+            unsetenv("GLYPHDECK_WORKER_PERIOD_MS");
+    }
+    ~WorkerPeriod() { unsetenv("GLYPHDECK_WORKER_PERIOD_MS"); }
+};
+
+TEST(WorkerUnload, UnloadWithoutShuttingDownStopsTheWorker) {
+    const WorkerPeriod period("1");
+    for (int round = 0; round < 8; ++round) {
+        std::ptrdiff_t withWorker = 0;
+        {
+            FakeHost host(GLYPHDECK_LIBRARY_PATH);
+            ASSERT_EQ(host.initialize(kArguments), 0);
+            withWorker = threadCount();
+            host.route(u"Init", u"<data><uiInstanceID>ui-1</uiInstanceID></data>");
+            for (int font = 0; font < 4; ++font)
+                host.route(u"qhxn.fonts.FontsInfoPush", pushOf(font));
+            // Every other round the worker is surely in its loop, having switched the screen; in
+            // the others the unload may meet it anywhere, a pass included.
+            if (round % 2 == 0) {
+                const SentFilter workerSwitch{.messageName = u"SWITCH_SCREEN",
+                                              .payloadContains = u"SyncOffScreen"};
+                ASSERT_TRUE(host.waitForSent(workerSwitch, 20s)) << "round " << round;
+            }
+        }
+        EXPECT_EQ(threadCount(), withWorker - 1) << "round " << round;
+    }
+}
+
+TEST(WorkerUnload, ShuttingDownWithTheDefaultPeriodEndsTheWorker) {
+    const WorkerPeriod period(nullptr);
+    FakeHost host(GLYPHDECK_LIBRARY_PATH);
+    ASSERT_EQ(host.initialize(kArguments), 0);
+    const std::ptrdiff_t withWorker = threadCount();
+
+    const Answer answer = host.route(u"ShuttingDown");
+    EXPECT_EQ(answer.text, u"Success");
+    EXPECT_FALSE(answer.hadFreeFunction);
+    EXPECT_EQ(threadCount(), withWorker - 1);
+    EXPECT_EQ(host.route(u"ShuttingDown").text, u"Success");
+    EXPECT_EQ(host.finalize(), 0);
+}
+
+}  // namespace
+}  // namespace glyphdeck::host

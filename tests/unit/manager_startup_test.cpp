@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "glyphdeck_settings.h"
+#include "panel/font_model.h"
+#include "panel/serifon_message_manager.h"
+#include "recording_host.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HandlerMapsGuard;
+using testing::kArgs;
+using testing::LogCapture;
+using testing::RecordingHost;
+using testing::SentRecord;
+
+std::u16string flag(bool value) {
+    return value ? u"1" : u"0";
+}
+
+std::u16string number(int value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+class ManagerStartupTest : public ::testing::Test {
+  protected:
+    void SetUp() override { deleteFontFamilies(); }
+    void TearDown() override { deleteFontFamilies(); }
+
+    // One line per message sent: receiver type and id, message name and, for a text request, the
+    // text asked for.
+    std::u16string traffic() const {
+        std::u16string lines;
+        for (const SentRecord& record : host.sent()) {
+            lines += record.receiverType + u"/" + record.receiverId + u" " + record.messageName;
+            if (record.messageName == u"LocalizeData") {
+                XmlDocument payload;
+                payload.loadXml(record.payload);
+                std::u16string text;
+                payload.getNodeText(u"//localizeData/data", text);
+                lines += u" " + text;
+            }
+            lines += u"\n";
+        }
+        return lines;
+    }
+
+    // The thirteen texts fetched at start-up, "|"-separated.
+    std::u16string panelTexts() const {
+        const SerifonMessageManager& m = manager;
+        std::u16string texts;
+        for (const std::u16string* text :
+             {&m.fontSyncingOneFontText, &m.fontSyncingText, &m.checkingForUpdateText,
+              &m.updateHXComponentsProgressHeaderText, &m.updateHXComponentsProgressDescText,
+              &m.updateHXComponentsErrorHeaderText, &m.updateHXComponentsHeaderText, &m.learnMoreText,
+              &m.errorCodeText, &m.learnMoreLinkText, &m.updateNowText, &m.retryText,
+              &m.progressPercentageText})
+            texts += *text + u"|";
+        return texts;
+    }
+
+    HandlerMapsGuard handlers;
+    RecordingHost host;
+    LogCapture log;
+    SerifonMessageManager manager{WorkerTiming{5ms, 20ms}};
+};
+
+TEST_F(ManagerStartupTest, RegistrationPayloadHasNineteenTabsAndASpaceBeforeEachElement) {
+    const std::u16string gap = std::u16string(19, u'\t') + u" ";
+    std::u16string expected = u"<msgTypes>";
+    for (const char16_t* type :
+         {u"qhxn.fonts.FontsInfoResponse", u"qhxn.fonts.PreferencesResponse", u"qhxn.fonts.FontsInfoPush",
+          u"qhxn.fonts.RetryFontSyncResponse", u"qhxn.fonts.UpdatePreferencesResponse",
+          u"qhxn.fonts.getKernwellFontsSyncStatusRequest", u"qhxn.fonts.setKernwellFontsSyncStatusRequest",
+          u"qhxn.app.UserContextData"})
+        expected += gap + u"<msgType>" + type + u"</msgType>";
+    expected += gap + u"</msgTypes>";
+
+    const HostInterface functions = host.hostInterface();
+    ASSERT_EQ(manager.initialize(kArgs, &functions), 0);
+    ASSERT_FALSE(host.sent().empty());
+    EXPECT_EQ(host.sent()[0].payload, expected);
+    EXPECT_EQ(host.sent()[0].receiverInstanceId + host.sent()[0].receiverVersion, u"");
+}
+
+TEST_F(ManagerStartupTest, SendsRegistrationConfigPathTextsAndLocaleInOrder) {
+    host.answer(u"LocManager_CoreExt", u"LocalizeData", u"<localizedData><data>Texte</data></localizedData>");
+    host.answer(u"LocManager_CoreExt", u"GetLocaleForApplet", u"fr_FR");
+    const HostInterface functions = host.hostInterface();
+    ASSERT_EQ(manager.initialize(kArgs, &functions), 0);
+
+    const std::u16string learnMoreLink = std::u16string(u"$$$/QHXN/Glyphdeck/LearnMoreLink=") +
+                                         settings::learnMoreScheme + u"://" + settings::learnMoreHost +
+                                         u"/go/apps_install_hd_error";
+    const std::u16string texts[] = {
+        u"$$$/QHXN/Glyphdeck/FontSyncingOneFont=Activating @#num@# font...",
+        u"$$$/QHXN/Glyphdeck/FontSyncing=Activating @#num@# fonts...",
+        u"$$$/QHXN/Glyphdeck/CheckingForUpdate=Checking for update",
+        u"$$$/QHXN/Glyphdeck/UpdateHXComponentsProgressHeader=Halcyra update in progress",
+        u"$$$/QHXN/Glyphdeck/UpdateHXComponentsProgressDesc=Please wait...",
+        u"$$$/QHXN/Glyphdeck/UpdateHXComponentsErrorHeader="
+        u"Error updating Halcyra.<br/>Please click the error icon ({0}) for more information.",
+        u"$$$/QHXN/Glyphdeck/UpdateHXComponentsHeader="
+        u"Update pending for Halcyra.<br/>Please click \"Proceed\" button on the blue bar<br/>above to "
+        u"update & acess the Glyphdeck.",
+        u"$$$/QHXN/Glyphdeck/LearnMore=Learn More",
+        u"$$$/QHXN/Glyphdeck/ErrorCode=Error Code:",
+        learnMoreLink,
+        u"$$$/QHXN/Glyphdeck/UpdateNow=Update Now",
+        u"$$$/QHXN/Glyphdeck/Retry=Retry",
+        u"$$$/QHXN/Glyphdeck/ProgressPercentage={0}%",
+    };
+    std::u16string expected =
+        u"CmdCtr/ QHXN.CmdCntr.registerMsg\nApplet/Z4Prefs_CoreExt GetLocalConfigXmlPath\n";
+    for (const std::u16string& text : texts)
+        expected += u"Applet/LocManager_CoreExt LocalizeData " + text + u"\n";
+    expected += u"Applet/LocManager_CoreExt GetLocaleForApplet\n";
+    EXPECT_EQ(traffic(), expected);
+    EXPECT_EQ(manager.locale, u"fr_FR");
+    EXPECT_EQ(manager.learnMoreLinkText, u"Texte");
+    // The error dialog's texts wait for the first Init.
+    EXPECT_EQ(manager.erDlgHeadingText, u"");
+}
+
+TEST_F(ManagerStartupTest, InitialMembers) {
+    const SerifonMessageManager& m = manager;
+    const std::u16string members =
+        u"states " + number(m.currentState) + number(m.previousState) + u" true " + flag(m.syncOff) +
+        flag(m.waitingForFontsInfo) + flag(m.glyphdeckEnabled) + flag(m.updatesAllowed.load()) +
+        flag(m.reapplyStateOnUserContext) + u" false " + flag(m.panelVisible) + flag(m.fontsInfoReceived) +
+        flag(m.signedIn) + flag(m.fontsLoadingEnabled) + flag(m.uiInitialized) + flag(m.tandrelRunning) +
+        flag(m.freezePanel) + flag(m.userContextReceived) + flag(m.fontDataChanged) +
+        flag(m.prefsUpdateInFlight) + flag(m.lastHiddenState) + u" default " +
+        number(m.defaultSyncPreference) + u" parse " + number(m.lastParseCode) + u" deployment " +
+        number(static_cast<int>(m.deploymentState)) + u" link " + number(static_cast<int>(m.lastURLClicked)) +
+        u" clients " + flag(m.containerClient != nullptr) + flag(m.cmdCtrClient != nullptr) +
+        flag(m.localConfigClient != nullptr) + u" worker " + number(m.globalMessageHandler->getRunState()) +
+        flag(m.globalMessageHandler->hasThread()) + u" texts [" + panelTexts() + m.locale +
+        m.sessionRequestId + m.erDlgDoneText + m.tabNameText + u"]";
+    EXPECT_EQ(members,
+              u"states 00 true 11111 false 00000000000 default 9999 parse 4 deployment 7 link 8 clients 000 "
+              u"worker 20 texts [|||||||||||||]");
+    EXPECT_TRUE(m.uiInstanceIds.empty());
+    EXPECT_TRUE(host.sent().empty());
+    EXPECT_TRUE(log.logged().empty());
+}
+
+TEST_F(ManagerStartupTest, HostWithoutSendFunctionStillStarts) {
+    const HostInterface functions{nullptr, nullptr, nullptr, nullptr, nullptr};
+    EXPECT_EQ(manager.initialize(kArgs, &functions), 0);
+    EXPECT_EQ(manager.locale, u"en_US");
+    EXPECT_EQ(manager.localConfigClient, nullptr);
+    EXPECT_EQ(panelTexts(),
+              u"Undefined|Undefined|Undefined|Undefined|Undefined|Undefined|Undefined|Undefined|"
+              u"Undefined|Undefined|Undefined|Undefined|Undefined|");
+    EXPECT_NE(manager.cmdCtrClient, nullptr);
+    EXPECT_NE(manager.containerClient, nullptr);
+}
+
+TEST_F(ManagerStartupTest, PreferencesResponseIsRegisteredWithTheCommandCentreButHasNoHandler) {
+    const HostInterface functions = host.hostInterface();
+    manager.initialize(kArgs, &functions);
+    log.clear();
+
+    AnswerResult answer;
+    AppletMessage message;
+    message.messageName = u"qhxn.fonts.PreferencesResponse";
+    EXPECT_FALSE(manager.processMessage(message.messageName, u"<response/>", answer, message));
+    EXPECT_EQ(answer.text, u"");
+    EXPECT_EQ(answer.status, nullptr);
+    ASSERT_EQ(log.logged().size(), 1u);
+    EXPECT_EQ(log.logged()[0].render(),
+              u"20 SerifonBL/AppletMessageManager//MethodNotFound WARN: "
+              u"qhxn.fonts.PreferencesResponse message is not defined");
+}
+
+}  // namespace
+}  // namespace glyphdeck

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "panel/font_model.h"
+#include "panel/serifon_message_manager.h"
+#include "recording_host.h"
+#include "runtime/module_ids.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::kArgs;
+using testing::kDeclaration;
+using testing::LogCapture;
+using testing::RecordingHost;
+using testing::SentRecord;
+
+class PanelStateTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        deleteFontFamilies();
+        const HostInterface functions = host.hostInterface();
+        manager.AppletMessageManager::initialize(kArgs, &functions);
+    }
+    void TearDown() override { deleteFontFamilies(); }
+
+    // One family per status, named F0, F1, ...
+    static void storeFamilies(const std::vector<int32_t>& statuses) {
+        for (size_t i = 0; i < statuses.size(); ++i) {
+            FontFamily family;
+            family.familyName = u"F" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+            family.currStatus = statuses[i];
+            storeFontFamily(&family);
+        }
+    }
+
+    // The screens switched to since the last call, space-separated.
+    std::u16string switchedScreens() {
+        std::u16string screens;
+        for (; seen < host.sent().size(); ++seen) {
+            const SentRecord& record = host.sent()[seen];
+            if (record.messageName != u"SWITCH_SCREEN")
+                continue;
+            XmlDocument payload;
+            payload.loadXml(record.payload);
+            std::u16string screen;
+            payload.getNodeText(u"/data/screen", screen);
+            screens += (screens.empty() ? u"" : u" ") + screen;
+        }
+        return screens;
+    }
+
+    RecordingHost host;
+    LogCapture log;
+    SerifonMessageManager manager{WorkerTiming{5ms, 20ms}};
+    size_t seen = 0;
+};
+
+struct StateRuleCase {
+    const char* rule;
+    int32_t defaultSyncPreference;
+    bool waitingForFontsInfo;
+    bool syncOff;
+    std::vector<int32_t> familyStatuses;
+    GlyphdeckState expected;
+};
+
+// The rules in the order they are tried; each row holds the rules before it false where it can.
+const StateRuleCase kStateRules[] = {
+    {"default off beats waiting and sync off", kDefaultSyncOff, true, true, {Activated}, DefaultSyncOff},
+    {"waiting beats sync off", kNoDefaultSyncPending, true, true, {Activated}, Waiting},
+    {"default on is no default off", kDefaultSyncOn, true, false, {Activated}, Waiting},
+    {"sync off", kNoDefaultSyncPending, false, true, {Activated}, SyncOff},
+    {"empty store", kNoDefaultSyncPending, false, false, {}, Welcome},
+    {"only deactivated families", kNoDefaultSyncPending, false, false, {Deactivated, Deactivated}, Welcome},
+    {"one family not deactivated", kNoDefaultSyncPending, false, false, {Deactivated, Failed}, Synced},
+    {"not yet evaluated counts as synced", kDefaultSyncOn, false, false, {NotEvaluated}, Synced},
+};
+
+TEST_F(PanelStateTest, StateRulesInOrder) {
+    manager.uiInstanceIds = {u"ui-1"};
+    for (const StateRuleCase& c : kStateRules) {
+        deleteFontFamilies();
+        storeFamilies(c.familyStatuses);
+        manager.defaultSyncPreference = c.defaultSyncPreference;
+        manager.waitingForFontsInfo = c.waitingForFontsInfo;
+        manager.syncOff = c.syncOff;
+        manager.currentState = Waiting;
+        manager.previousState = Waiting;
+        log.clear();
+
+        EXPECT_TRUE(manager.getGlyphdeckState()) << c.rule;
+        EXPECT_EQ(manager.currentState, c.expected) << c.rule;
+        EXPECT_EQ(manager.previousState, Waiting) << c.rule;
+        ASSERT_EQ(log.logged().size(), 3u) << c.rule;
+        EXPECT_EQ(log.logged()[2].render(), u"30 SerifonBL/GLYPHDECK// Glyphdeck State set to " +
+                                                std::u16string(1, static_cast<char16_t>(u'0' + c.expected)))
+            << c.rule;
+    }
+    EXPECT_TRUE(host.sent().empty());
+}
+
+TEST_F(PanelStateTest, WithoutAViewTheStateIsLeftAlone) {
+    manager.currentState = SyncOff;
+    manager.waitingForFontsInfo = false;
+    manager.syncOff = false;
+    EXPECT_FALSE(manager.getGlyphdeckState());
+    EXPECT_EQ(manager.currentState, SyncOff);
+    ASSERT_EQ(log.logged().size(), 2u);
+    EXPECT_EQ(log.logged()[0].render(), u"30 SerifonBL/GLYPHDECK// Inside getGlyphdeckState");
+    EXPECT_EQ(log.logged()[1].render(),
+              u"30 SerifonBL/GLYPHDECK// Default Glyphdeck State was found to be 3");
+}
+
+TEST_F(PanelStateTest, UpdateUIStateSendsTheScreenOfTheState) {
+    manager.uiInitialized = true;
+    for (const GlyphdeckState state :
+         {Waiting, Welcome, Synced, SyncOff, DefaultSyncOff, GlyphdeckState(7)}) {
+        manager.currentState = state;
+        manager.updateUIState();
+    }
+    EXPECT_EQ(switchedScreens(), u"WaitingScreen WelcomeScreen SyncedScreen SyncOffScreen StartSyncScreen");
+    std::u16string lines;
+    for (const auto& line : log.logged())
+        lines += line.text + u"\n";
+    EXPECT_EQ(lines,
+              u"UI is Updating to Waiting State\nSending SWITCHSCREEN message to UI\n"
+              u"UI is Updating to Welcome State\nSending SWITCHSCREEN message to UI\n"
+              u"UI is Updating to Synced State\nSending SWITCHSCREEN message to UI\n"
+              u"UI is Updating to Sync Off State\nSending SWITCHSCREEN message to UI\n"
+              u"UI is Updating to Default Sync Off State\nSending SWITCHSCREEN message to UI\n");
+    EXPECT_EQ(manager.previousState, Waiting);
+
+    const SentRecord& last = host.sent().back();
+    EXPECT_EQ(last.route(), u"v4 Applet Glyphdeck_UI/1.0/ <- Glyphdeck_BL/2.5/inst-7 SWITCH_SCREEN f0100000");
+    EXPECT_EQ(last.payload, kDeclaration + std::u16string(u"<data><screen>StartSyncScreen</screen></data>"));
+}
+
+TEST_F(PanelStateTest, DisabledPanelShowsTheDisabledScreenWhateverTheState) {
+    manager.uiInitialized = true;
+    manager.glyphdeckEnabled = false;
+    for (const GlyphdeckState state :
+         {Waiting, Welcome, Synced, SyncOff, DefaultSyncOff, GlyphdeckState(7)}) {
+        manager.currentState = state;
+        manager.updateUIState();
+    }
+    EXPECT_EQ(switchedScreens(),
+              u"DisabledScreen DisabledScreen DisabledScreen DisabledScreen DisabledScreen DisabledScreen");
+    EXPECT_EQ(log.logged()[0].text,
+              u"Glyphdeck is disabled for this user. So disabled screen is being shown up");
+}
+
+TEST_F(PanelStateTest, NothingIsSwitchedBeforeTheUIModuleIsInitialized) {
+    manager.glyphdeckEnabled = false;
+    manager.currentState = Synced;
+    manager.updateUIState();
+    EXPECT_TRUE(host.sent().empty());
+    EXPECT_TRUE(log.logged().empty());
+}
+
+struct HiddenCase {
+    std::optional<std::u16string> ownAnswer;
+    std::optional<std::u16string> siblingAnswer;
+    bool fontsLoadingEnabled;
+    bool hidden;
+};
+
+TEST_F(PanelStateTest, PanelIsHiddenWhenEitherAnswerIsTrueOrFontLoadingIsOff) {
+    const HiddenCase cases[] = {
+        {u"true", u"false", true, true},           {u"false", u"true", true, true},
+        {u"false", u"false", true, false},         {u"TRUE", u" true", true, false},
+        {std::nullopt, std::nullopt, true, false}, {u"false", u"false", false, true},
+    };
+    for (const HiddenCase& c : cases) {
+        RecordingHost caseHost;
+        caseHost.answer(ids::kContainer, u"IsPanelHidden", c.ownAnswer);
+        caseHost.answerWhenPayloadHas(ids::kContainer, u"IsPanelHidden", u"Crateleaf_BL", c.siblingAnswer);
+        manager.fontsLoadingEnabled = c.fontsLoadingEnabled;
+
+        EXPECT_EQ(manager.isPanelUIHidden(), c.hidden);
+        ASSERT_EQ(caseHost.sent().size(), 2u);
+        EXPECT_EQ(caseHost.sent()[0].route(),
+                  u"v4 Applet Z4Container_BL/2.5/ <- Glyphdeck_BL/2.5/inst-7 IsPanelHidden f0100000");
+        EXPECT_EQ(caseHost.sent()[0].payload + u"," + caseHost.sent()[1].payload,
+                  u"Glyphdeck_BL,Crateleaf_BL");
+    }
+}
+
+}  // namespace
+}  // namespace glyphdeck

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "panel/font_model.h"
+#include "panel/serifon_message_manager.h"
+#include "recording_host.h"
+#include "runtime/module_ids.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::kArgs;
+using testing::LogCapture;
+using testing::LoggedLine;
+using testing::RecordingHost;
+using testing::SentRecord;
+
+// One activated font of the family, as the font agent pushes it.
+std::u16string pushOf(const std::u16string& family) {
+    return u"<push><font><id>" + family + u"-1</id><status>activated</status><properties><familyName>" +
+           family + u"</familyName></properties></font></push>";
+}
+
+template <typename Predicate>
+bool eventually(Predicate holds) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+bool named(const SentRecord& record, const char16_t* name) {
+    return record.messageName == name;
+}
+
+class WorkerTest : public ::testing::Test {
+  protected:
+    explicit WorkerTest(WorkerTiming timing = WorkerTiming{5ms, 20ms}) : manager(timing) {}
+
+    void SetUp() override {
+        deleteFontFamilies();
+        const HostInterface functions = host.hostInterface();
+        manager.AppletMessageManager::initialize(kArgs, &functions);
+        manager.containerClient =
+            std::make_unique<ContainerClient>(ContainerClientIds{ids::kPanelBl, ids::kVersion1, u"inst-7",
+                                                                 ids::kContainer, u"", ids::kVersion1, u""},
+                                              manager.getHostInterface());
+        // A signed-in user with sync on and a started UI module.
+        manager.uiInstanceIds = {u"ui-1"};
+        manager.uiInitialized = true;
+        manager.syncOff = false;
+    }
+    void TearDown() override {
+        manager.globalMessageHandler->stop();
+        deleteFontFamilies();
+    }
+
+    void startWorker() { ASSERT_TRUE(manager.globalMessageHandler->start()); }
+    void push(const std::u16string& family) { manager.FontsInfoPush(pushOf(family)); }
+    // Joins the worker, so that everything it would still send is in.
+    void stopWorker() { EXPECT_EQ(std::u16string(manager.ShuttingDown(u"").status), u"Success"); }
+    bool waitForSent(const char16_t* name) {
+        return host.waitForSent([name](const SentRecord& record) { return named(record, name); });
+    }
+
+    // What the panel sent, "; "-separated: the message name with the screen, icon or families it
+    // carries.
+    std::u16string traffic() const {
+        std::u16string text;
+        for (const SentRecord& record : host.sentSnapshot()) {
+            XmlDocument payload;
+            payload.loadXml(record.payload);
+            std::u16string detail;
+            int count = 0;
+            for (const XmlNode node :
+                 payload.selectNodes(u"//screen | //iconType | //fontFamilyName", &count))
+                detail += (detail.empty() ? u" " : u",") + nodeOwnText(node);
+            text += (text.empty() ? u"" : u"; ") + record.messageName + detail;
+        }
+        return text;
+    }
+
+    // The position of the first line with this text, or -1.
+    ptrdiff_t lineAt(const std::u16string& text) const {
+        const std::vector<LoggedLine> lines = log.snapshot();
+        const auto found = std::find_if(lines.begin(), lines.end(),
+                                        [&](const LoggedLine& line) { return line.text == text; });
+        return found == lines.end() ? -1 : found - lines.begin();
+    }
+
+    RecordingHost host;
+    LogCapture log;
+    SerifonMessageManager manager;
+};
+
+TEST_F(WorkerTest, PushesWithinOnePeriodLeadToOnePass) {
+    startWorker();
+    {
+        // While the test holds the state lock no pass can read the model, as if the three pushes came
+        // within one period.
+        platform::ScopedLock guard(manager.messengerLock);
+        push(u"A");
+        push(u"B");
+        push(u"C");
+    }
+    ASSERT_TRUE(waitForSent(u"UPDATE_SYNCED_SCREEN"));
+    stopWorker();
+    EXPECT_EQ(traffic(),
+              u"SWITCH_SCREEN SyncedScreen; ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A,B,C");
+    EXPECT_EQ(log.countOf(u"Inside getGlyphdeckState"), 1u);
+    EXPECT_EQ(manager.previousState, Synced);
+}
+
+TEST_F(WorkerTest, MessageWithoutFontsSwitchesTheScreenButSendsNoFamilies) {
+    startWorker();
+    manager.FontsInfoPush(u"<push></push>");
+    ASSERT_TRUE(waitForSent(u"SWITCH_SCREEN"));
+    stopWorker();
+    EXPECT_EQ(manager.lastParseCode, 0);
+    EXPECT_EQ(traffic(), u"SWITCH_SCREEN WelcomeScreen");
+}
+
+TEST_F(WorkerTest, PassWithoutAViewSendsNothingAndKeepsTheDataChange) {
+    manager.uiInstanceIds.clear();
+    startWorker();
+    push(u"A");
+    ASSERT_TRUE(log.waitForLine(u"Default Glyphdeck State was found to be 0"));
+    {
+        platform::ScopedLock guard(manager.messengerLock);
+        EXPECT_TRUE(manager.fontDataChanged);
+        EXPECT_EQ(manager.currentState, Waiting);
+        manager.uiInstanceIds = {u"ui-1"};
+    }
+    EXPECT_EQ(traffic(), u"");
+
+    push(u"B");
+    ASSERT_TRUE(waitForSent(u"UPDATE_SYNCED_SCREEN"));
+    stopWorker();
+    EXPECT_EQ(traffic(),
+              u"SWITCH_SCREEN SyncedScreen; ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A,B");
+}
+
+TEST_F(WorkerTest, StateAHandlerAlreadySwitchedIsNotSwitchedAgain) {
+    {
+        platform::ScopedLock guard(manager.messengerLock);
+        manager.currentState = manager.previousState = Synced;
+    }
+    startWorker();
+    push(u"A");
+    ASSERT_TRUE(waitForSent(u"UPDATE_SYNCED_SCREEN"));
+    stopWorker();
+    EXPECT_EQ(traffic(), u"ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A");
+}
+
+TEST_F(WorkerTest, RetryRequestDuringAPassHoldsBackTheFamiliesUntilAfterTheBackOff) {
+    // A retry request on a host thread while the pass switches the screen.
+    host.onSend([this](const SentRecord& record) {
+        if (named(record, u"SWITCH_SCREEN"))
+            manager.updatesAllowed = false;
+    });
+    startWorker();
+    push(u"A");
+    ASSERT_TRUE(log.waitForLine(u"After Retry Sleep"));
+    EXPECT_EQ(traffic(), u"SWITCH_SCREEN SyncedScreen");
+
+    push(u"B");
+    ASSERT_TRUE(waitForSent(u"UPDATE_SYNCED_SCREEN"));
+    stopWorker();
+    EXPECT_EQ(traffic(),
+              u"SWITCH_SCREEN SyncedScreen; ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A,B");
+    EXPECT_TRUE(manager.updatesAllowed);
+    const ptrdiff_t before = lineAt(u"Before Retry Sleep");
+    const ptrdiff_t after = lineAt(u"After Retry Sleep");
+    EXPECT_LT(lineAt(u"Updating UI"), before);
+    EXPECT_EQ(after, before + 1);
+    EXPECT_EQ(log.countOf(u"Updating glyphdeck main view"), 1u);
+}
+
+// Periods far longer than any test: a stop that waited for the sleep to end would hang the test.
+class WorkerStopTest : public WorkerTest {
+  protected:
+    WorkerStopTest() : WorkerTest(WorkerTiming{std::chrono::hours(1), std::chrono::hours(1)}) {}
+
+    int32_t runState() const { return manager.globalMessageHandler->getRunState(); }
+};
+
+TEST_F(WorkerStopTest, WithoutAThreadShuttingDownAnswersAtOnce) {
+    for (int i = 0; i < 2; ++i)
+        stopWorker();
+    EXPECT_FALSE(manager.globalMessageHandler->hasThread());
+    EXPECT_TRUE(log.logged().empty());
+}
+
+TEST_F(WorkerStopTest, RightAfterStart) {
+    startWorker();
+    stopWorker();
+    EXPECT_EQ(runState(), GlobalMessageHandler::NotRunning);
+    stopWorker();
+}
+
+TEST_F(WorkerStopTest, DuringTheSleep) {
+    startWorker();
+    ASSERT_TRUE(eventually([&] { return runState() == GlobalMessageHandler::Running; }));
+    stopWorker();
+    EXPECT_EQ(runState(), GlobalMessageHandler::NotRunning);
+}
+
+TEST_F(WorkerStopTest, DuringTheRetryBackOff) {
+    manager.updatesAllowed = false;
+    startWorker();
+    ASSERT_TRUE(log.waitForLine(u"Before Retry Sleep"));
+    stopWorker();
+    EXPECT_EQ(runState(), GlobalMessageHandler::NotRunning);
+}
+
+TEST_F(WorkerStopTest, StopBeforeTheLoopBeganEndsTheThreadWithoutATurn) {
+    manager.updatesAllowed = false;
+    stopWorker();
+    startWorker();
+    ASSERT_TRUE(eventually([&] { return runState() == GlobalMessageHandler::NotRunning; }));
+    stopWorker();
+    EXPECT_TRUE(log.logged().empty());
+}
+
+}  // namespace
+}  // namespace glyphdeck
