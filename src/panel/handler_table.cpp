@@ -20,8 +20,41 @@ using M = SerifonMessageManager;
 }  // namespace
 
 void SerifonMessageManager::registerHandlers() {
+    // The UI module: it has started or reloaded and asks for its content.
+    registerMessageHandler(u"Init", messageThunk<&M::Init>);
+    // The host: the panel was shown or hidden.
+    registerPayloadHandler(u"ShowView", payloadThunk<&M::ShowView>);
+    // The font agent: its answer to a retry request, under its short name.
+    registerPayloadHandler(u"RetryFontSyncResponse", payloadThunk<&M::RetryFontSyncResponse>);
+    // The host: the synchronisation service started, and stopped.
+    registerPayloadHandler(u"tandrelLaunched", payloadThunk<&M::tandrelLaunched>);
+    registerPayloadHandler(u"tandrelTerminated", payloadThunk<&M::tandrelTerminated>);
+    // The host: the user signed in (with the proxy credentials), and is signing out.
+    registerPayloadHandler(u"SignInComplete", payloadThunk<&M::SignInComplete>);
+    registerMessageHandler(u"SigningOut", messageThunk<&M::SigningOut>);
+    // The UI module: its instance has gone.
+    registerMessageHandler(u"OnUIQuit", messageThunk<&M::OnUIQuit>);
     // The host's shutdown notice.
     registerPayloadHandler(u"ShuttingDown", payloadThunk<&M::ShuttingDown>);
+    // The host: the user's feature flags and the account's sync default.
+    registerPayloadHandler(u"UserContextData", payloadThunk<&M::UserContextData>);
+    // The host's package workflow: syncing starts or continues, and one deployment event.
+    registerMessageHandler(u"InitSyncWorkflow", messageThunk<&M::InitSyncWorkflow>);
+    registerMessageHandler(u"FinalizeSyncWorkflow", messageThunk<&M::FinalizeSyncWorkflow>);
+    // The UI module: clicks on the deployment screens (the folder button is named by none of them).
+    registerPayloadHandler(u"OnRetryUpdateButtonClick", payloadThunk<&M::OnRetryUpdateButtonClick>);
+    registerPayloadHandler(u"OnOpenFolderButtonClick", payloadThunk<&M::OnOpenFolderButtonClick>);
+    registerPayloadHandler(u"OnLearnMoreLinkClick", payloadThunk<&M::OnLearnMoreLinkClick>);
+    // The font agent, through the command centre: the font list, a change of fonts, and its answer to
+    // a retry request.
+    registerPayloadHandler(u"qhxn.fonts.FontsInfoResponse", payloadThunk<&M::FontsInfoResponse>);
+    registerPayloadHandler(u"qhxn.fonts.FontsInfoPush", payloadThunk<&M::FontsInfoPush>);
+    registerPayloadHandler(u"qhxn.fonts.RetryFontSyncResponse", payloadThunk<&M::RetryFontSyncResponse>);
+    // The font agent, through the command centre: its answer to a sync on or off request.
+    registerPayloadHandler(u"qhxn.fonts.UpdatePreferencesResponse",
+                           payloadThunk<&M::UpdatePreferencesResponse>);
+    // The command centre: the user context, under the name the panel registered with it.
+    registerPayloadHandler(u"qhxn.app.UserContextData", payloadThunk<&M::UserContextData>);
 }
 
 }  // namespace glyphdeck

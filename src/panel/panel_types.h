@@ -45,6 +45,15 @@ inline constexpr int32_t kDefaultSyncOn = 0;
 inline constexpr int32_t kDefaultSyncOff = 1;
 inline constexpr int32_t kNoDefaultSyncPending = 9999;
 
+// lastParseCode before the first font message is parsed and after a view or sign-out reset.
+inline constexpr int32_t kNoParseSinceReset = 4;
+
+// The two preferences the panel reads from the preferences module.
+struct PrefsData {
+    bool fontSyncOn = false;
+    bool showTrayNotifications = false;
+};
+
 // Another process's set request waiting for the font agent's answer.
 struct PendingSyncStatusRequest {
     std::u16string syncValue;  // "ON" or "OFF"

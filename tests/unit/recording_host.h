@@ -279,8 +279,8 @@ class LogCapture {
         return added;
     }
     static size_t countLocked(const std::u16string& text) {
-        return static_cast<size_t>(
-            std::count_if(lines().begin(), lines().end(), [&](const LoggedLine& line) { return line.text == text; }));
+        return static_cast<size_t>(std::count_if(lines().begin(), lines().end(),
+                                                 [&](const LoggedLine& line) { return line.text == text; }));
     }
 
     static std::u16string orEmpty(const char16_t* text) { return text != nullptr ? text : u"(null)"; }

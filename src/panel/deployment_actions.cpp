@@ -1,0 +1,111 @@
+// What the deployment screens' buttons and link do, and the pin and tray badge that ask the user to act
+// on the package workflow. Host threads only; panelVisible and deploymentState are read under
+// messengerLock, which is released before anything is sent.
+#include "panel/panel_vocabulary.h"
+#include "panel/serifon_message_manager.h"
+#include "runtime/log.h"
+#include "runtime/module_ids.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+constexpr const char16_t* kLearnMoreClickedEvent = u"QHXN_ASSETS_LEARN_MORE_CLICKED";
+constexpr const char16_t* kRetryClickedEvent = u"QHXN_ASSETS_RETRY_CLICKED";
+constexpr const char16_t* kUpdateClickedEvent = u"QHXN_ASSETS_UPDATE_CLICKED";
+
+// Tray icon types of the container (see NotificationIconData).
+constexpr int32_t kSyncErrorIcon = 1;
+constexpr int32_t kBadgeIcon = 2;
+constexpr int32_t kNormalIcon = 5;
+
+// The launcher installs the synchronisation service's package without asking the user.
+std::u16string buildInstallRequest() {
+    XmlDocument document;
+    XmlNode root;
+    document.loadXml(u"<request/>");
+    document.getRootNode(root);
+    XmlNode child;
+    appendChildWithText(u"sapcode", ids::kTandrel, root, child);
+    appendChildWithText(u"silent-mode", u"true", root, child);
+    std::u16string request;
+    document.toXmlString(request);
+    return request;
+}
+
+std::u16string buildPinMessage(const std::u16string& pinType, bool show) {
+    XmlDocument document;
+    XmlNode root;
+    document.loadXml(u"<message/>");
+    document.getRootNode(root);
+    XmlNode child;
+    appendChildWithText(u"type", pinType, root, child);
+    appendChildWithText(u"shouldShow", show ? u"true" : u"false", root, child);
+    std::u16string message;
+    document.toXmlString(message);
+    return message;
+}
+
+}  // namespace
+
+AnswerResult SerifonMessageManager::OnLearnMoreLinkClick(const std::u16string&) {
+    if (containerClient) {
+        std::u16string ignored;
+        containerClient->sendRequest(ignored, panel_ids::kLaunchXAMJumpURL, learnMoreLinkText, false, false,
+                                     false);
+    }
+    sendAnalyticsEvent(kLearnMoreClickedEvent, {});
+    return {u"", panel_ids::kSuccess};
+}
+
+AnswerResult SerifonMessageManager::OnRetryUpdateButtonClick(const std::u16string&) {
+    sendToAppletFlagged(panel_ids::kLaunchery, ids::kVersion1, panel_ids::kInstallApp, buildInstallRequest());
+    bool installFailed = false;
+    {
+        platform::ScopedLock guard(messengerLock);
+        installFailed = deploymentState == DeploymentState::InstallError;
+    }
+    sendAnalyticsEvent(installFailed ? kRetryClickedEvent : kUpdateClickedEvent, {});
+    showAutoUpdateScreen();
+    sendDeploymentScreen();
+    return {};
+}
+
+AnswerResult SerifonMessageManager::OnOpenFolderButtonClick(const std::u16string&) {
+    sendToApplet(panel_ids::kDocklet, ids::kVersion1, panel_ids::kOpenHXRFolder, u"");
+    return {};
+}
+
+void SerifonMessageManager::setPinStatus(const std::u16string& pinType, bool show) {
+    bool visible = false;
+    {
+        platform::ScopedLock guard(messengerLock);
+        visible = panelVisible;
+    }
+    if (show && visible)
+        return;
+    const std::u16string message = buildPinMessage(pinType, show);
+    logging::panel(logging::kInfo, u"Request to change %s status", pinType);
+    sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kSetPinStatus, message);
+}
+
+void SerifonMessageManager::showNotificationIcon(const std::u16string& pinType) {
+    setPinStatus(pinType, true);
+    bool visible = false;
+    {
+        platform::ScopedLock guard(messengerLock);
+        visible = panelVisible;
+    }
+    if (visible || !containerClient)
+        return;
+    containerClient->changeNotificationIcon(
+        {pinType == panel_ids::kShowBadgePin ? kBadgeIcon : kSyncErrorIcon, false, 0});
+}
+
+void SerifonMessageManager::clearNotificationIcon() {
+    setPinStatus(panel_ids::kShowBadgePin, false);
+    if (containerClient)
+        containerClient->changeNotificationIcon({kNormalIcon, false, 0});
+}
+
+}  // namespace glyphdeck

@@ -1,0 +1,211 @@
+// The install and self-update workflow of the synchronisation package as the UI module sees it: the
+// deployment event table, the screen each event shows, and the re-issue of that screen when the UI
+// module starts again. Host threads only; the worker touches none of these members, but several host
+// threads may, so they are read and written under messengerLock and never held across a send.
+#include "panel/panel_vocabulary.h"
+#include "panel/serifon_message_manager.h"
+#include "runtime/log.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+// The click handler names written into the screens; the UI module sends them back as messages.
+constexpr const char16_t* kRetryUpdateClick = u"OnRetryUpdateButtonClick";
+constexpr const char16_t* kLearnMoreClick = u"OnLearnMoreLinkClick";
+
+std::u16string readText(const XmlDocument& document, std::u16string_view xpath) {
+    std::u16string text;
+    document.getNodeText(xpath, text);
+    return text;
+}
+
+// Only the first marker is filled: a progress value that itself holds "{0}" stays as it came.
+std::u16string progressText(std::u16string text, const std::u16string& progress) {
+    const size_t marker = text.find(u"{0}");
+    if (marker != std::u16string::npos)
+        text.replace(marker, 3, progress);
+    return text;
+}
+
+// A stored SelfUpdate screen is the start screen without a spinner: the user has to act on it.
+bool asksUserToUpdate(const std::u16string& screen) {
+    XmlDocument document;
+    return document.loadXml(screen) && readText(document, u"//message/showSpinner") == u"false";
+}
+
+}  // namespace
+
+void SerifonMessageManager::initDeploymentStates() {
+    deploymentStates.emplace(u"Waiting", DeploymentState::Waiting);
+    deploymentStates.emplace(u"Install-Start", DeploymentState::InstallStart);
+    deploymentStates.emplace(u"Install-Progress", DeploymentState::InstallProgress);
+    deploymentStates.emplace(u"Install-Error", DeploymentState::InstallError);
+    deploymentStates.emplace(u"Update-Start", DeploymentState::UpdateStart);
+    deploymentStates.emplace(u"Update-Progress", DeploymentState::UpdateProgress);
+    deploymentStates.emplace(u"Update-Error", DeploymentState::UpdateError);
+}
+
+AnswerResult SerifonMessageManager::InitSyncWorkflow(const AppletMessage&) {
+    logging::panel(logging::kInfo, u"Inside: InitSyncWorkflow. Starting/Continue syncing activity");
+    {
+        platform::ScopedLock guard(messengerLock);
+        freezePanel = false;
+        deploymentState = DeploymentState::None;
+        lastDeploymentScreen.clear();
+    }
+    sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kHideCurrentScreen, u"");
+    clearNotificationIcon();
+    return {};
+}
+
+AnswerResult SerifonMessageManager::FinalizeSyncWorkflow(const AppletMessage& message) {
+    XmlDocument document;
+    if (!document.loadXml(message.payload))
+        return {u"", panel_ids::kUndefined};
+    logging::panel(logging::kInfo, u"Inside: FinalizeSyncWorkflow:%s", message.payload);
+
+    if (readText(document, u"//data/freezepanel") != u"false") {
+        platform::ScopedLock guard(messengerLock);
+        freezePanel = true;
+    }
+
+    std::u16string selfUpdate;
+    std::u16string eventType;
+    if (!document.getNodeText(u"//data/selfupdate", selfUpdate) ||
+        !document.getNodeText(u"//data/eventType", eventType))
+        return {u"", panel_ids::kSuccess};
+    const auto found = deploymentStates.find(eventType);
+    if (found == deploymentStates.end())
+        return {u"", panel_ids::kUndefined};
+    const DeploymentState state = found->second;
+
+    switch (state) {
+        case DeploymentState::Waiting:
+            ShowSyncPackageInstallUpdateErrorScreen(u"Waiting", checkingForUpdateText, u"", u"", u"", u"",
+                                                    u"", true, false, u"", u"");
+            break;
+        case DeploymentState::InstallProgress:
+        case DeploymentState::UpdateProgress:
+            ShowSyncPackageInstallUpdateErrorScreen(
+                u"Progress", updateHXComponentsProgressHeaderText, updateHXComponentsProgressDescText, u"",
+                u"", u"", u"", true, false, u"",
+                progressText(progressPercentageText, readText(document, u"//data/progress")));
+            break;
+        case DeploymentState::InstallError:
+        case DeploymentState::UpdateError: {
+            const std::u16string errorCode = readText(document, u"//data/errorCode");
+            const bool hasCode = !errorCode.empty();
+            showNotificationIcon(panel_ids::kShowBadgePin);
+            ShowSyncPackageInstallUpdateErrorScreen(
+                u"Error", updateHXComponentsErrorHeaderText, hasCode ? errorCodeText + u" " + errorCode : u"",
+                retryText, kRetryUpdateClick, u"", u"", false, true, hasCode ? learnMoreText : u"", u"");
+            break;
+        }
+        case DeploymentState::InstallStart:
+        case DeploymentState::UpdateStart:
+            if (selfUpdate == u"true") {
+                showNotificationIcon(panel_ids::kShowBadgePin);
+                ShowSyncPackageInstallUpdateErrorScreen(u"SelfUpdate", updateHXComponentsHeaderText, u"",
+                                                        updateNowText, kRetryUpdateClick, u"", u"", false,
+                                                        false, u"", u"");
+            } else {
+                clearNotificationIcon();
+                showAutoUpdateScreen();
+            }
+            break;
+        case DeploymentState::None:  // no event type maps to it
+            break;
+    }
+    sendDeploymentScreen();
+
+    platform::ScopedLock guard(messengerLock);
+    deploymentState = state;
+    return {u"", panel_ids::kSuccess};
+}
+
+void SerifonMessageManager::ShowSyncPackageInstallUpdateErrorScreen(
+    const std::u16string& kind, const std::u16string& header, const std::u16string& desc,
+    const std::u16string& primaryButtonText, const std::u16string& primaryButtonClickHandler,
+    const std::u16string& secondaryButtonText, const std::u16string& secondaryButtonClickHandler,
+    bool showSpinner, bool showError, const std::u16string& hyperlink, const std::u16string& progress) {
+    XmlDocument document;
+    XmlNode root;
+    document.loadXml(u"<message/>");
+    document.getRootNode(root);
+    XmlNode child;
+    appendChildWithText(u"deploymentState", kind, root, child);
+    if (!header.empty())
+        appendChildWithText(u"header", header, root, child);
+    if (!desc.empty())
+        appendChildWithText(u"desc", desc, root, child);
+    appendChildWithText(u"showSpinner", showSpinner ? u"true" : u"false", root, child);
+    appendChildWithText(u"showError", showError ? u"true" : u"false", root, child);
+    if (!primaryButtonText.empty()) {
+        appendChildWithText(u"primaryButtonText", primaryButtonText, root, child);
+        appendChildWithText(u"primaryButtonClickHandler", primaryButtonClickHandler, root, child);
+        if (!secondaryButtonText.empty()) {
+            appendChildWithText(u"secondaryButtonText", secondaryButtonText, root, child);
+            appendChildWithText(u"SecondaryButtonClickHandler", secondaryButtonClickHandler, root, child);
+        }
+    }
+    if (!hyperlink.empty()) {
+        appendChildWithText(u"hyperlink", hyperlink, root, child);
+        appendChildWithText(u"HyperlinkClickHandler", kLearnMoreClick, root, child);
+    }
+    if (!progress.empty())
+        appendChildWithText(u"progress", progress, root, child);
+
+    std::u16string screen;
+    document.toXmlString(screen);
+    logging::panel(logging::kInfo, u"Inside: ShowSyncPackageInstallUpdateErrorScreen: setting in set :%s",
+                   screen);
+    platform::ScopedLock guard(messengerLock);
+    lastDeploymentScreen = std::move(screen);
+}
+
+void SerifonMessageManager::showAutoUpdateScreen() {
+    ShowSyncPackageInstallUpdateErrorScreen(u"AutoUpdate", updateHXComponentsProgressHeaderText,
+                                            updateHXComponentsProgressDescText, u"", u"", u"", u"", true,
+                                            false, u"", u"");
+}
+
+void SerifonMessageManager::sendDeploymentScreen() {
+    std::u16string screen;
+    {
+        platform::ScopedLock guard(messengerLock);
+        screen = lastDeploymentScreen;
+    }
+    if (!screen.empty())
+        sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kShowDeploymentErrorScreen, screen);
+}
+
+void SerifonMessageManager::refreshDeploymentScreen() {
+    DeploymentState state = DeploymentState::None;
+    std::u16string screen;
+    {
+        platform::ScopedLock guard(messengerLock);
+        state = deploymentState;
+        screen = lastDeploymentScreen;
+    }
+    switch (state) {
+        case DeploymentState::None:
+            return;
+        case DeploymentState::Waiting:
+        case DeploymentState::InstallProgress:
+        case DeploymentState::UpdateProgress:
+            break;
+        case DeploymentState::InstallError:
+        case DeploymentState::UpdateError:
+            showNotificationIcon(panel_ids::kShowBadgePin);
+            break;
+        case DeploymentState::InstallStart:
+        case DeploymentState::UpdateStart:
+            if (asksUserToUpdate(screen))
+                showNotificationIcon(panel_ids::kShowBadgePin);
+            break;
+    }
+    sendDeploymentScreen();
+}
+
+}  // namespace glyphdeck

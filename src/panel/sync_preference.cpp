@@ -1,0 +1,67 @@
+// Applying the sync preference: once the panel can act, the account's default decides whether font
+// sync is on, else the user's stored choice; and while the choice is on, sync follows whether the
+// panel is shown.
+#include "panel/serifon_message_manager.h"
+#include "runtime/log.h"
+
+namespace glyphdeck {
+
+void SerifonMessageManager::updateFontsStateBasedOnPref() {
+    logging::panel(logging::kInfo, u"Handling updateFontsStateBasedOnPref");
+    if (!(tandrelRunning && signedIn && userContextReceived) || isPanelUIHidden()) {
+        logging::panel(logging::kInfo, u"Returning from updateFontsStateBasedOnPref");
+        return;
+    }
+    logging::panel(logging::kInfo, u"Enable Preferences");
+    GlyphdeckState offState = GlyphdeckState::SyncOff;
+    if (defaultSyncPreference == kDefaultSyncOff) {
+        logging::panel(logging::kInfo, u"Default Fonts Sync is disabled for user");
+        offState = DefaultSyncOff;
+    } else if (defaultSyncPreference == kDefaultSyncOn) {
+        logging::panel(logging::kInfo, u"Default Fonts Sync is enabled for user");
+        SyncOn();
+        return;
+    } else {
+        PrefsData prefs;
+        GetPrefsData(prefs);
+        if (prefs.fontSyncOn) {
+            logging::panel(logging::kInfo, u"Sync found to be on...switching to SyncOn");
+            SyncOn();
+            return;
+        }
+        logging::panel(logging::kInfo, u"Sync Off was found to be true..setting syncoff state");
+    }
+
+    {
+        platform::ScopedLock guard(messengerLock);
+        currentState = previousState = offState;
+        waitingForFontsInfo = false;
+    }
+    SyncOff();
+    bool viewRegistered = false;
+    {
+        platform::ScopedLock guard(messengerLock);
+        viewRegistered = !uiInstanceIds.empty();
+    }
+    if (viewRegistered)
+        updateUIState();
+}
+
+void SerifonMessageManager::updateFontsStateBasedOnAPS() {
+    logging::panel(logging::kInfo, u"updateFontsStateBasedOnAPS");
+    PrefsData prefs;
+    GetPrefsData(prefs);
+    if (!prefs.fontSyncOn)
+        return;
+    if (isPanelUIHidden() == lastHiddenState)
+        return;
+    logging::panel(logging::kInfo, u"updateFontsStateBasedOnAPS: Visibility of glyphdeck changed");
+    lastHiddenState = isPanelUIHidden();
+    if (isPanelUIHidden()) {
+        SyncOff();
+    } else {
+        SyncOn();
+    }
+}
+
+}  // namespace glyphdeck

@@ -1,0 +1,74 @@
+// Replies to other processes' font-sync status requests. They travel back through the command
+// centre to whoever asked; the requester's instance is never addressed.
+#include "panel/panel_vocabulary.h"
+#include "panel/serifon_message_manager.h"
+#include "runtime/log.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+// Starts a reply document with its request-id; returns the root to append to.
+XmlNode startReply(XmlDocument& document, const std::u16string& requestId) {
+    XmlNode response;
+    document.loadXml(u"<response></response>");
+    document.getRootNode(response);
+    XmlNode child;
+    appendChildWithText(u"request-id", requestId, response, child);
+    return response;
+}
+
+std::u16string serialise(const XmlDocument& document) {
+    std::u16string reply;
+    document.toXmlString(reply);
+    return reply;
+}
+
+}  // namespace
+
+std::u16string SerifonMessageManager::getGlyphdeckErrorState() {
+    logging::panel(logging::kInfo, u"Inside getGlyphdeckErrorState");
+    if (!glyphdeckEnabled || isPanelUIHidden())
+        return u"FontsDisabledForUser";
+    if (!signedIn)
+        return u"SignInPending";
+    if (tandrelRunning)
+        return prefsUpdateInFlight ? u"Waiting" : u"UnknownError";
+    return u"UnresponsivePlugin";
+}
+
+std::u16string SerifonMessageManager::buildSyncStatusFailureReply(const std::u16string& requestId) {
+    XmlDocument document;
+    const XmlNode response = startReply(document, requestId);
+    XmlNode child;
+    appendChildWithText(u"status", u"failure", response, child);
+    // The empty text makes the writer close the element with an end tag, as requesters expect.
+    XmlNode error;
+    appendChildWithText(u"error", u"", response, error);
+    appendAttribute(error, u"id", getGlyphdeckErrorState());
+    appendAttribute(error, u"msg", u"");
+    return serialise(document);
+}
+
+void SerifonMessageManager::postSyncStatusReply(const std::u16string& name, const std::u16string& reply,
+                                                const AppletMessage& request) {
+    cmdCtrClient->postMessage(name, reply, request.senderId, request.senderVersion, u"");
+}
+
+void SerifonMessageManager::sendSetKernwellFontsSyncStatusResponse(bool success,
+                                                                   const std::u16string& requestId,
+                                                                   const AppletMessage& request) {
+    logging::panel(logging::kInfo, u"Handling setKernwellFontsSyncStatusRespone for external process");
+    std::u16string reply;
+    if (success) {
+        XmlDocument document;
+        XmlNode child;
+        appendChildWithText(u"status", u"success", startReply(document, requestId), child);
+        reply = serialise(document);
+    } else {
+        reply = buildSyncStatusFailureReply(requestId);
+    }
+    postSyncStatusReply(panel_ids::kSetSyncStatusResponse, reply, request);
+}
+
+}  // namespace glyphdeck

@@ -1,0 +1,173 @@
+// Turning font sync on and off. The font agent decides: the panel asks it, and only the agent's
+// answer changes syncOff, the stored fontSync preference and the screen. An answer carrying another
+// process's request id is relayed to that process first, then handled like the panel's own request
+// of the same direction.
+#include "panel/panel_vocabulary.h"
+#include "panel/serifon_message_manager.h"
+#include "runtime/log.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+// Shows the state the panel now computes. Recording it as shown keeps the worker from switching to
+// it a second time.
+void showState(SerifonMessageManager& manager) {
+    bool evaluated = false;
+    {
+        platform::ScopedLock guard(manager.messengerLock);
+        evaluated = manager.getGlyphdeckState();
+        if (evaluated)
+            manager.previousState = manager.currentState;
+    }
+    if (evaluated)
+        manager.updateUIState();
+}
+
+void writeSyncPreference(SerifonMessageManager& manager, const char16_t* value) {
+    manager.setPreference(panel_ids::kFontsPrefsAppId, panel_ids::kFontSyncKey, value, true);
+}
+
+// Sync is on at the agent: its fonts are asked for again.
+void applySyncOn(SerifonMessageManager& manager) {
+    {
+        platform::ScopedLock guard(manager.messengerLock);
+        manager.syncOff = false;
+        manager.defaultSyncPreference = kNoDefaultSyncPending;
+    }
+    manager.sendFontsInfoRequest();
+    writeSyncPreference(manager, panel_ids::kSyncOn);
+}
+
+// Sync is off at the agent. Without a view there is nothing to compute the state from, so the
+// off state is set directly.
+void applySyncOff(SerifonMessageManager& manager) {
+    {
+        platform::ScopedLock guard(manager.messengerLock);
+        manager.syncOff = true;
+        if (manager.uiInstanceIds.empty()) {
+            const GlyphdeckState offState =
+                manager.defaultSyncPreference == kDefaultSyncOff ? DefaultSyncOff : SyncOff;
+            manager.currentState = manager.previousState = offState;
+        }
+    }
+    writeSyncPreference(manager, panel_ids::kSyncOff);
+    // The default is dropped only after the state is shown: while it is off, the start-sync screen is
+    // the one to show.
+    showState(manager);
+    platform::ScopedLock guard(manager.messengerLock);
+    manager.defaultSyncPreference = kNoDefaultSyncPending;
+}
+
+}  // namespace
+
+void SerifonMessageManager::SyncOn() {
+    logging::panel(logging::kInfo, u"SyncOn Called");
+    logging::panel(logging::kInfo, u"Showing Waiting State");
+    bool viewRegistered = false;
+    {
+        platform::ScopedLock guard(messengerLock);
+        waitingForFontsInfo = true;
+        currentState = previousState = Waiting;
+        viewRegistered = !uiInstanceIds.empty();
+    }
+    if (viewRegistered)
+        updateUIState();
+    sendUpdatePreferencesRequest(panel_ids::kSyncOn, syncOnRequestId);
+}
+
+void SerifonMessageManager::SyncOff() {
+    logging::panel(logging::kInfo, u"SyncOff Called");
+    sendUpdatePreferencesRequest(panel_ids::kSyncOff, syncOffRequestId);
+}
+
+void SerifonMessageManager::sendUpdatePreferencesRequest(const std::u16string& syncStatus,
+                                                         const std::u16string& requestId) {
+    logging::panel(logging::kInfo, u"Send Update Preferences to Vexlite: %s", syncStatus);
+    prefsUpdateInFlight = true;
+    XmlDocument document;
+    XmlNode request;
+    document.loadXml(u"<request></request>");
+    document.getRootNode(request);
+    XmlNode child;
+    appendChildWithText(u"type", u"UpdatePreferencesRequest", request, child);
+    appendChildWithText(u"requestId", requestId, request, child);
+    XmlNode preferences;
+    appendChildWithText(u"preferences", u"", request, preferences);
+    appendChildWithText(u"syncStatus", syncStatus, preferences, child);
+    std::u16string payload;
+    document.toXmlString(payload);
+    cmdCtrClient->postToTandrel(panel_ids::kUpdatePreferencesRequest, payload);
+}
+
+AnswerResult SerifonMessageManager::UpdatePreferencesResponse(const std::u16string& payload) {
+    handleUpdatePreferencesResponse(payload);
+    return {u"", panel_ids::kSuccess};
+}
+
+void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string& payload) {
+    logging::panel(logging::kInfo, u"Handling UpdatePreferencesResponse from Vexlite");
+    // A hidden panel leaves the exchange open: the in-flight mark and any parked request stay.
+    if (isPanelUIHidden()) {
+        logging::panel(logging::kInfo, u"Panel UI is hidden not updating db and UI");
+        return;
+    }
+    prefsUpdateInFlight = false;
+
+    // What a broken answer's parser kept before the error is not an answer: it has no status or id.
+    XmlDocument answer;
+    std::u16string status;
+    std::u16string requestId;
+    if (answer.loadXml(payload)) {
+        answer.getNodeText(u"//response/status", status);
+        answer.getNodeText(u"//response/requestId", requestId);
+    }
+
+    if (requestId == offlineModeRequestId) {
+        logging::panel(logging::kInfo, u"Ignoring UpdatePreferencesResponse from Vexlite for OfflineMode");
+        return;
+    }
+    const bool success = status == u"success";
+
+    if (const auto found = pendingSyncStatusRequests.find(requestId);
+        found != pendingSyncStatusRequests.end()) {
+        logging::panel(
+            logging::kInfo,
+            u"Handling UpdatePreferencesResponse from Vexlite - For Requests made by external process");
+        // Taken out before the reply: the host may deliver further messages while it is being sent.
+        const auto entry = pendingSyncStatusRequests.extract(found);
+        requestId = entry.mapped().syncValue == panel_ids::kSyncOn ? syncOnRequestId : syncOffRequestId;
+        sendSetKernwellFontsSyncStatusResponse(success, entry.key(), entry.mapped().requestMessage);
+    }
+
+    if (!success) {
+        logging::panel(logging::kInfo, u"Vexlite sent failure response");
+        if (defaultSyncPreference == kDefaultSyncOff) {
+            logging::panel(logging::kWarning,
+                           u"Deafult Fonts Sync is off for user...should ignore failures from vexlite");
+            {
+                platform::ScopedLock guard(messengerLock);
+                if (uiInstanceIds.empty())
+                    currentState = previousState = DefaultSyncOff;
+            }
+            showState(*this);
+        } else if (requestId == syncOffRequestId) {
+            logging::panel(logging::kInfo, u"Changing sync status to On as vexlite sent failure in SYNCOFF");
+            applySyncOn(*this);
+        } else if (requestId == syncOnRequestId) {
+            logging::panel(logging::kInfo, u"Changing sync status to Off as vexlite sent failure in SYNCON");
+            applySyncOff(*this);
+        }
+        return;
+    }
+    logging::panel(logging::kInfo, u"Vexlite sent success response");
+    if (requestId == syncOnRequestId) {
+        logging::panel(logging::kInfo, u"Changing sync status to On");
+        applySyncOn(*this);
+    } else if (requestId == syncOffRequestId) {
+        logging::panel(logging::kInfo, u"Changing sync status to Off");
+        applySyncOff(*this);
+    }
+}
+
+}  // namespace glyphdeck

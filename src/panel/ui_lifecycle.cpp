@@ -1,0 +1,121 @@
+// The UI module's start, reload and end, and the host's visibility reports.
+#include "panel/panel_vocabulary.h"
+#include "panel/serifon_message_manager.h"
+#include "runtime/log.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+// The font list is asked for while sync is on and the list is either awaited or never came.
+bool fontListWanted(SerifonMessageManager& manager) {
+    platform::ScopedLock guard(manager.messengerLock);
+    return !manager.syncOff && (manager.currentState == Waiting || !manager.fontsInfoReceived);
+}
+
+}  // namespace
+
+AnswerResult SerifonMessageManager::Init(const AppletMessage& message) {
+    logging::panel(logging::kInfo, u"Init message received for Panel");
+    XmlDocument document;
+    if (!document.loadXml(message.payload))
+        return {u"", panel_ids::kErrorStatus};
+
+    {
+        platform::ScopedLock guard(messengerLock);
+        if (!userContextReceived) {
+            currentState = previousState = Welcome;
+            waitingForFontsInfo = false;
+        } else if (currentState != GlyphdeckState::SyncOff) {
+            currentState = previousState = Waiting;
+            waitingForFontsInfo = true;
+        }
+        uiInstanceIds.clear();
+        updatesAllowed.store(true);
+        lastParseCode = kNoParseSinceReset;
+        panelVisible = false;
+        prefsUpdateInFlight = false;
+    }
+
+    initLocalization();
+    initErrDlgLocalization();
+    std::u16string initData;
+    buildUIInitData(initData);
+    logging::panel(logging::kInfo, u"sending INIT message to UI");
+    sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kInit, initData);
+    {
+        platform::ScopedLock guard(messengerLock);
+        uiInitialized = true;
+    }
+    refreshDeploymentScreen();
+
+    std::u16string reloadData;
+    if (document.getNodeText(u"//reloadData", reloadData) && reloadData == u"true") {
+        logging::panel(logging::kInfo, u"Handling resetFlagsOnReload");
+        resetFlagsOnReload();
+    }
+
+    // Without the element the view still counts as registered, under the empty id.
+    std::u16string instanceId;
+    document.getNodeText(u"//uiInstanceID", instanceId);
+    {
+        platform::ScopedLock guard(messengerLock);
+        uiInstanceIds.insert(instanceId);
+    }
+
+    updateUIState();
+    if (fontListWanted(*this))
+        sendFontsInfoRequest();
+    if (userContextReceived)
+        updateFontsStateBasedOnAPS();
+    return {u"", panel_ids::kSuccess};
+}
+
+void SerifonMessageManager::resetFlagsOnReload() {
+    {
+        platform::ScopedLock guard(messengerLock);
+        fontsInfoReceived = false;
+        currentState = previousState = userContextReceived ? Waiting : Welcome;
+        waitingForFontsInfo = userContextReceived;
+        updatesAllowed.store(true);
+        panelVisible = false;
+    }
+    updateFontsStateBasedOnPref();
+}
+
+AnswerResult SerifonMessageManager::OnUIQuit(const AppletMessage& message) {
+    platform::ScopedLock guard(messengerLock);
+    uiInstanceIds.erase(message.payload);
+    updatesAllowed.store(true);
+    lastParseCode = kNoParseSinceReset;
+    panelVisible = false;
+    prefsUpdateInFlight = false;
+    return {u"", panel_ids::kZero};
+}
+
+AnswerResult SerifonMessageManager::ShowView(const std::u16string& payload) {
+    XmlDocument document;
+    if (!document.loadXml(payload))
+        return {u"", panel_ids::kErrorStatus};
+    std::u16string visible;
+    if (!document.getNodeText(u"//isvisible", visible))
+        return {u"", panel_ids::kSuccess};
+
+    if (visible == u"1") {
+        logging::panel(logging::kInfo, u"ShowView called with focus on glyphdeck");
+        {
+            platform::ScopedLock guard(messengerLock);
+            panelVisible = true;
+        }
+        if (fontListWanted(*this))
+            sendFontsInfoRequest();
+        updateUIState();
+    } else if (visible == u"0") {
+        platform::ScopedLock guard(messengerLock);
+        panelVisible = false;
+    }
+    sendToRelativeApplet(panel_ids::kShowView, payload, true);
+    return {u"", panel_ids::kSuccess};
+}
+
+}  // namespace glyphdeck

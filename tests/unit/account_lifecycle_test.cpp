@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lifecycle_fixture.h"
+
+namespace glyphdeck {
+namespace {
+
+constexpr const char16_t* kPassword = u"Pa55-w0rd!";
+
+class AccountLifecycleTest : public testing::LifecycleFixture {
+  protected:
+    std::u16string signIn(const std::u16string& payload) {
+        const AnswerResult answer = manager.SignInComplete(payload);
+        return answer.status != nullptr ? answer.status : u"(none)";
+    }
+    std::u16string signOut() {
+        const AnswerResult answer = manager.SigningOut(messageWith(u""));
+        return answer.status != nullptr ? answer.status : u"(none)";
+    }
+    std::u16string credentials() const { return manager.proxyUser + u"|" + manager.proxyPassword; }
+
+    // Every member sign-out puts back, with the account's and the fonts model's state.
+    static std::u16string signOutState(const SerifonMessageManager& m) {
+        std::size_t families = 0;
+        {
+            platform::ScopedLock guard(const_cast<SerifonMessageManager&>(m).messengerLock);
+            families = getFontFamilies().size();
+        }
+        return u"signedIn " + number(m.signedIn) + u" families " + number(static_cast<int>(families)) +
+               u" fontsInfo " + number(m.fontsInfoReceived) + u" proxy [" + m.proxyUser + u"|" +
+               m.proxyPassword + u"] link " + number(static_cast<int>(m.lastURLClicked)) + u" [" +
+               m.lastFamilyUrl + u"|" + m.lastErrorLinkUrl + u"] state " + number(m.currentState) + u"/" +
+               number(m.previousState) + u" allowed " + number(m.updatesAllowed.load()) + u" waiting " +
+               number(m.waitingForFontsInfo) + u" parse " + number(m.lastParseCode) + u" visible " +
+               number(m.panelVisible) + u" syncOff " + number(m.syncOff) + u" loading " +
+               number(m.fontsLoadingEnabled) + u" enabled " + number(m.glyphdeckEnabled) + u" initialized " +
+               number(m.uiInitialized) + u" default " + number(m.defaultSyncPreference) + u" changed " +
+               number(m.fontDataChanged) + u" inFlight " + number(m.prefsUpdateInFlight) + u" freeze " +
+               number(m.freezePanel) + u" context " + number(m.userContextReceived) + u" reapply " +
+               number(m.reapplyStateOnUserContext) + u" ids " +
+               number(static_cast<int>(m.uiInstanceIds.size())) + u" pending " +
+               number(static_cast<int>(m.pendingSyncStatusRequests.size())) + u" lastHidden " +
+               number(m.lastHiddenState);
+    }
+};
+
+constexpr const char16_t* kSignInWithProxy =
+    u"<SignInData><proxy-preferences><proxy-user>proxy-ann</proxy-user>"
+    u"<proxy-password>Pa55-w0rd!</proxy-password></proxy-preferences></SignInData>";
+
+TEST_F(AccountLifecycleTest, SignInBeforeUserContextGreets) {
+    manager.uiInitialized = true;
+    manager.uiInstanceIds = {u"A"};
+    manager.currentState = Synced;
+    manager.previousState = SyncOff;
+
+    EXPECT_EQ(signIn(u"<SignInData/>"), u"Success");
+    EXPECT_EQ(peerTraffic(), u"Glyphdeck_UI SWITCH_SCREEN WelcomeScreen\n");
+    EXPECT_EQ(
+        viewState(),
+        u"state 1/3 waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
+    EXPECT_TRUE(manager.signedIn);
+}
+
+TEST_F(AccountLifecycleTest, SignInAfterUserContextLeavesTheScreenToThePreference) {
+    manager.uiInitialized = true;
+    manager.uiInstanceIds = {u"A"};
+    manager.userContextReceived = true;
+    manager.currentState = manager.previousState = Synced;
+    manager.waitingForFontsInfo = false;
+
+    EXPECT_EQ(signIn(u"<SignInData/>"), u"Success");
+    EXPECT_EQ(peerTraffic(), u"");
+    EXPECT_EQ(
+        viewState(),
+        u"state 2/2 waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
+}
+
+TEST_F(AccountLifecycleTest, SignInTakesTheProxyCredentialsThatAreThere) {
+    struct Case {
+        const char16_t* payload;
+        const char16_t* credentials;
+    };
+    const Case cases[] = {
+        {kSignInWithProxy, u"proxy-ann|Pa55-w0rd!"},
+        {u"<SignInData><proxy-preferences><proxy-user>bob</proxy-user></proxy-preferences></SignInData>",
+         u"bob|old-pass"},
+        {u"<SignInData><proxy-preferences><proxy-user>bob</proxy-user><proxy-password/></proxy-preferences>"
+         u"</SignInData>",
+         u"bob|"},
+        {u"<Other><proxy-preferences><proxy-user>bob</proxy-user></proxy-preferences></Other>",
+         u"old-user|old-pass"},
+        {u"<SignInData><proxy-user>bob", u"old-user|old-pass"},
+        {u"", u"old-user|old-pass"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::u16string(c.payload)));
+        manager.signedIn = false;
+        manager.proxyUser = u"old-user";
+        manager.proxyPassword = u"old-pass";
+        EXPECT_EQ(signIn(c.payload), u"Success");
+        EXPECT_EQ(credentials(), c.credentials);
+        EXPECT_TRUE(manager.signedIn);
+    }
+}
+
+TEST_F(AccountLifecycleTest, TheProxyPasswordReachesNoLogLineAndNoMessage) {
+    makeVisible();
+    manager.Init(messageWith(u"<data><uiInstanceID>A</uiInstanceID></data>"));
+    signIn(kSignInWithProxy);
+    manager.tandrelLaunched(u"");
+    signOut();
+
+    ASSERT_FALSE(log.logged().empty());
+    for (const testing::LoggedLine& line : log.logged()) {
+        EXPECT_EQ(line.text.find(kPassword), std::u16string::npos) << ::testing::PrintToString(line.render());
+    }
+    for (const testing::SentRecord& record : host.sent()) {
+        EXPECT_EQ(record.payload.find(kPassword), std::u16string::npos)
+            << ::testing::PrintToString(record.route());
+    }
+}
+
+TEST_F(AccountLifecycleTest, ServiceStartResendsTheSyncSettingInOfflineMode) {
+    struct Case {
+        int32_t defaultSync;
+        std::optional<std::u16string> storedFontSync;
+        bool visible;
+        const char16_t* status;  // nullptr: no request
+    };
+    const Case cases[] = {
+        {kDefaultSyncOff, u"ON", true, u"OFF"},
+        {kDefaultSyncOn, u"OFF", true, u"ON"},
+        {kNoDefaultSyncPending, std::nullopt, true, u"ON"},
+        {kNoDefaultSyncPending, u"ON", true, u"ON"},
+        {kNoDefaultSyncPending, u"OFF", true, u"OFF"},
+        {kDefaultSyncOn, std::nullopt, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.defaultSync) + (c.visible ? " visible" : " hidden"));
+        manager.tandrelRunning = false;
+        manager.defaultSyncPreference = c.defaultSync;
+        manager.fontsLoadingEnabled = c.visible;
+        host.answer(ids::kContainer, u"IsPanelHidden", u"false");
+        host.answer(ids::kPrefs, u"GetValue", c.storedFontSync);
+        peerTraffic();
+
+        EXPECT_EQ(manager.tandrelLaunched(u"").status, std::u16string(u"Success"));
+        const std::u16string expected =
+            c.status == nullptr
+                ? u""
+                : u"TNDL tndl.fonts.UpdatePreferencesRequest " + std::u16string(c.status) + u" " +
+                      std::u16string(SerifonMessageManager::offlineModeRequestId) + u"\n";
+        EXPECT_EQ(peerTraffic(), expected);
+        EXPECT_TRUE(manager.tandrelRunning);
+        // The agent's answer to this request is ignored, so nothing else moves now either.
+        EXPECT_EQ(manager.defaultSyncPreference, c.defaultSync);
+    }
+}
+
+TEST_F(AccountLifecycleTest, OfflineModeNeedsTheServiceStillRunning) {
+    makeVisible();
+    manager.tandrelRunning = false;
+    manager.handleOfflineMode();
+    EXPECT_EQ(peerTraffic(), u"");
+    EXPECT_EQ(log.logged().back().text, u"TandrelNotLaunched - Returning from handleOfflineMode");
+}
+
+TEST_F(AccountLifecycleTest, ServiceStopOnlyClearsTheRunningFlag) {
+    manager.tandrelRunning = true;
+    manager.currentState = manager.previousState = Synced;
+    const std::u16string before = viewState();
+    EXPECT_EQ(manager.tandrelTerminated(u"").status, std::u16string(u"Success"));
+    EXPECT_FALSE(manager.tandrelRunning);
+    EXPECT_EQ(viewState(), before);
+    EXPECT_EQ(peerTraffic(), u"");
+}
+
+TEST_F(AccountLifecycleTest, SignOutReturnsToAFreshPanel) {
+    const SerifonMessageManager fresh{WorkerTiming{}};
+    const std::u16string freshState = signOutState(fresh);
+
+    manager.Init(messageWith(u"<data><uiInstanceID>A</uiInstanceID></data>"));
+    signIn(kSignInWithProxy);
+    {
+        platform::ScopedLock guard(manager.messengerLock);
+        FontFamily family;
+        family.familyName = u"Alder Sans";
+        storeFontFamily(&family);
+    }
+    manager.fontsInfoReceived = true;
+    manager.lastURLClicked = LinkKind::ManageFonts;
+    manager.lastFamilyUrl = u"https://kernwell.example/fonts/alder";
+    manager.lastErrorLinkUrl = u"https://kernwell.example/help";
+    manager.currentState = manager.previousState = Synced;
+    manager.updatesAllowed = false;
+    manager.waitingForFontsInfo = false;
+    manager.lastParseCode = 1;
+    manager.panelVisible = true;
+    manager.syncOff = false;
+    manager.fontsLoadingEnabled = true;
+    manager.glyphdeckEnabled = false;
+    manager.defaultSyncPreference = kDefaultSyncOff;
+    manager.fontDataChanged = true;
+    manager.prefsUpdateInFlight = true;
+    manager.freezePanel = true;
+    manager.userContextReceived = true;
+    manager.reapplyStateOnUserContext = false;
+    manager.pendingSyncStatusRequests[u"ext-1"] = PendingSyncStatusRequest{u"ON", AppletMessage()};
+    manager.lastHiddenState = true;
+    // What sign-out keeps.
+    manager.tandrelRunning = true;
+    manager.sessionRequestId = u"{SESSION}";
+    manager.locale = u"de_DE";
+    manager.retryText = u"Erneut";
+    manager.deploymentState = DeploymentState::UpdateError;
+    manager.lastDeploymentScreen = u"<message/>";
+    peerTraffic();
+
+    EXPECT_EQ(signOut(), u"Success");
+    EXPECT_EQ(signOutState(manager), freshState);
+    EXPECT_EQ(manager.sessionRequestId + u" " + manager.locale + u" " + manager.retryText + u" " +
+                  number(static_cast<int>(manager.deploymentState)) + u" " + manager.lastDeploymentScreen +
+                  u" " + number(manager.tandrelRunning),
+              u"{SESSION} de_DE Erneut 5 <message/> 1");
+    // The pending request's sender gets no reply.
+    EXPECT_EQ(peerTraffic(), u"Glyphdeck_UI SIGNOUT\n");
+}
+
+TEST_F(AccountLifecycleTest, SignOutTellsTheUiEvenBeforeInit) {
+    EXPECT_EQ(signOut(), u"Success");
+    EXPECT_EQ(host.last().route(),
+              u"v4 Applet Glyphdeck_UI/1.0/ <- Glyphdeck_BL/2.5/inst-7 SIGNOUT f0100000");
+    EXPECT_EQ(host.last().payload, u"<?xml version=\"1.0\"?><data/>");
+}
+
+TEST_F(AccountLifecycleTest, InitAfterSignOutGreetsAgain) {
+    manager.userContextReceived = true;
+    manager.Init(messageWith(u"<data><uiInstanceID>A</uiInstanceID></data>"));
+    signOut();
+    peerTraffic();
+
+    manager.Init(messageWith(u"<data><uiInstanceID>B</uiInstanceID></data>"));
+    EXPECT_EQ(peerTraffic(),
+              u"Glyphdeck_UI INIT\n"
+              u"Glyphdeck_UI SWITCH_SCREEN WelcomeScreen\n");
+    EXPECT_EQ(
+        viewState(),
+        u"state 1/1 waiting 0 ids [B] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
+}
+
+// The worker's passes, counted from its log line; the worker and the test thread log at once.
+std::atomic<int> workerPasses{0};
+
+void countWorkerPasses(int, const char16_t*, const char16_t*, const char16_t*, const char16_t*,
+                       const char16_t* format, ...) {
+    if (format != nullptr && std::u16string_view(format) == u"GlobalMessageHandler: Update")
+        ++workerPasses;
+}
+
+const char16_t* answerNothing(const HostMessage*, AnswerFreeFn*) {
+    return nullptr;
+}
+
+// Sign-out erases the store and resets what the worker's pass reads, and Init registers the view the
+// pass looks for; run both against a worker busy with the font pushes, for the ThreadSanitizer build.
+TEST(AccountLifecycleWithWorkerTest, SignOutAndInitKeepClearOfTheWorkersPass) {
+    testing::HandlerMapsGuard maps;
+    deleteFontFamilies();
+    workerPasses = 0;
+    setHostLog(&countWorkerPasses);
+    {
+        SerifonMessageManager manager{
+            WorkerTiming{std::chrono::milliseconds(1), std::chrono::milliseconds(1)}};
+        const HostInterface host{nullptr, &answerNothing, nullptr, nullptr, nullptr};
+        manager.initialize(testing::kArgs, &host);
+        AppletMessage init;
+        init.payload = u"<data><uiInstanceID>A</uiInstanceID></data>";
+        for (int round = 0; workerPasses.load() < 20 && round < 100000; ++round) {
+            manager.Init(init);
+            {
+                platform::ScopedLock guard(manager.messengerLock);
+                manager.syncOff = false;
+            }
+            manager.FontsInfoPush(
+                u"<push><font><id>f-1</id><status>downloading</status>"
+                u"<properties><familyName>Alder Sans</familyName></properties></font></push>");
+            manager.SigningOut(AppletMessage());
+        }
+        manager.ShuttingDown(u"");
+        EXPECT_GE(workerPasses.load(), 20);
+        platform::ScopedLock guard(manager.messengerLock);
+        EXPECT_TRUE(getFontFamilies().empty());
+    }
+    setHostLog(nullptr);
+    deleteFontFamilies();
+}
+
+}  // namespace
+}  // namespace glyphdeck

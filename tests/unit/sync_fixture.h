@@ -1,0 +1,110 @@
+// A visible panel on a RecordingHost, for the tests of the sync preference, the sync switch and the
+// user context: the lifecycle fixture's wiring plus the renderings these tests compare against.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lifecycle_fixture.h"
+#include "runtime/module_ids.h"
+#include "runtime/text_utils.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck::testing {
+
+class SyncFixture : public LifecycleFixture {
+  protected:
+    void SetUp() override {
+        LifecycleFixture::SetUp();
+        makeVisible();
+        // A font list request carries the session id; a fixed one keeps the renderings stable.
+        manager.sessionRequestId = u"{SESSION}";
+    }
+
+    // A UI module that has been sent INIT and registered its instance.
+    void registerView() {
+        manager.uiInstanceIds = {u"ui-1"};
+        manager.uiInitialized = true;
+    }
+    void makeHidden() { host.answer(ids::kContainer, u"IsPanelHidden", u"true"); }
+    // What the preferences module answers a "GetValue" for key; nullopt answers null.
+    void storePreference(const std::u16string& key, std::optional<std::u16string> value) {
+        host.answerWhenPayloadHas(ids::kPrefs, u"GetValue", u"<key>" + key + u"</key>", std::move(value));
+    }
+
+    // What was sent since the last call, "; "-separated: the message name and, in brackets, the
+    // texts that tell its kind apart; a run of equal entries is written once with " xN". The
+    // container's hidden-state questions are left out unless asked for.
+    std::u16string traffic(bool withHiddenChecks = false) {
+        std::vector<std::u16string> entries;
+        const auto& sent = host.sent();
+        if (seen > sent.size())  // the host's record was cleared
+            seen = 0;
+        for (; seen < sent.size(); ++seen) {
+            const SentRecord& record = sent[seen];
+            if (!withHiddenChecks && record.messageName == u"IsPanelHidden")
+                continue;
+            entries.push_back(record.messageName + detailOf(record.payload));
+        }
+        std::u16string text;
+        for (size_t at = 0; at < entries.size();) {
+            size_t run = 1;
+            while (at + run < entries.size() && entries[at + run] == entries[at])
+                ++run;
+            text +=
+                (text.empty() ? u"" : u"; ") + entries[at] + (run > 1 ? u" x" + intToWString(int(run)) : u"");
+            at += run;
+        }
+        return text;
+    }
+
+    // The members the sync exchange decides, in one line.
+    std::u16string syncState() const {
+        return u"syncOff " + intToWString(manager.syncOff) + u" default " +
+               intToWString(manager.defaultSyncPreference) + u" state " + intToWString(manager.currentState) +
+               u"/" + intToWString(manager.previousState) + u" waiting " +
+               intToWString(manager.waitingForFontsInfo) + u" inFlight " +
+               intToWString(manager.prefsUpdateInFlight) + u" pending " +
+               intToWString(int(manager.pendingSyncStatusRequests.size()));
+    }
+
+    // The text of the log lines whose text begins with one of the prefixes, "; "-separated, with
+    // their level when it is not 30.
+    std::u16string logLines(std::initializer_list<std::u16string_view> prefixes) const {
+        std::u16string text;
+        for (const LoggedLine& line : log.logged()) {
+            for (const std::u16string_view prefix : prefixes) {
+                if (line.text.starts_with(prefix)) {
+                    text += (text.empty() ? u"" : u"; ") +
+                            (line.level != 30 ? intToWString(line.level) + u" " : u"") + line.text;
+                    break;
+                }
+            }
+        }
+        return text;
+    }
+
+  private:
+    static std::u16string detailOf(const std::u16string& payload) {
+        XmlDocument document;
+        if (!document.loadXml(payload))
+            return u"";
+        std::u16string details;
+        for (const char16_t* xpath : {u"//key", u"//value", u"//screen", u"//syncStatus", u"//requestId",
+                                      u"//status", u"//error/@id", u"//eventCode"}) {
+            std::u16string text;
+            if (document.getNodeText(xpath, text))
+                details += (details.empty() ? u"" : u" ") + text;
+        }
+        replaceAll(details, SerifonMessageManager::syncOnRequestId, u"syncOnId");
+        replaceAll(details, SerifonMessageManager::syncOffRequestId, u"syncOffId");
+        replaceAll(details, SerifonMessageManager::offlineModeRequestId, u"offlineId");
+        return details.empty() ? u"" : u"(" + details + u")";
+    }
+
+    size_t seen = 0;
+};
+
+}  // namespace glyphdeck::testing

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "panel/panel_vocabulary.h"
+#include "sync_fixture.h"
+
+namespace glyphdeck {
+namespace {
+
+class SyncPreferenceTest : public testing::SyncFixture {
+  protected:
+    std::u16string viewState() const {
+        return u"state " + intToWString(manager.currentState) + u"/" + intToWString(manager.previousState) +
+               u" waiting " + intToWString(manager.waitingForFontsInfo);
+    }
+};
+
+TEST_F(SyncPreferenceTest, DefaultThenStoredChoiceDecides) {
+    const struct {
+        const char* name;
+        bool ready;  // service running, signed in, user context received
+        bool hidden;
+        bool view;
+        int32_t defaultSync;
+        std::optional<std::u16string> storedSync;
+        const char16_t* expected;
+    } cases[] = {
+        {"not ready: the container is not even asked", false, false, true, 1, u"OFF",
+         u"state 2/2 waiting 0 | "},
+        {"hidden panel: nothing changes", true, true, true, 1, u"OFF",
+         u"state 2/2 waiting 0 | IsPanelHidden x2"},
+        {"default off beats a stored on, no view", true, false, false, 1, u"ON",
+         u"state 4/4 waiting 0 | IsPanelHidden x2; tndl.fonts.UpdatePreferencesRequest(OFF syncOffId)"},
+        {"default off, with a view", true, false, true, 1, u"ON",
+         u"state 4/4 waiting 0 | IsPanelHidden x2; tndl.fonts.UpdatePreferencesRequest(OFF syncOffId); "
+         u"SWITCH_SCREEN(StartSyncScreen)"},
+        {"default on", true, false, true, 0, u"OFF",
+         u"state 0/0 waiting 1 | IsPanelHidden x2; SWITCH_SCREEN(WaitingScreen); "
+         u"tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
+        {"no default, no stored choice: on", true, false, false, 9999, u"",
+         u"state 0/0 waiting 1 | IsPanelHidden x2; GetValue(fontSync); "
+         u"GetValue(fonts.general.showTrayNotifications); tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
+        {"no default, stored off, with a view", true, false, true, 9999, u"OFF",
+         u"state 3/3 waiting 0 | IsPanelHidden x2; GetValue(fontSync); "
+         u"GetValue(fonts.general.showTrayNotifications); tndl.fonts.UpdatePreferencesRequest(OFF "
+         u"syncOffId); "
+         u"SWITCH_SCREEN(SyncOffScreen)"},
+    };
+    for (const auto& c : cases) {
+        c.hidden ? makeHidden() : makeVisible();
+        manager.tandrelRunning = manager.userContextReceived = true;
+        manager.signedIn = c.ready;
+        manager.uiInstanceIds.clear();
+        if (c.view)
+            registerView();
+        manager.defaultSyncPreference = c.defaultSync;
+        storePreference(panel_ids::kFontSyncKey, c.storedSync);
+        manager.currentState = manager.previousState = Synced;
+        manager.waitingForFontsInfo = false;
+        traffic();
+        manager.updateFontsStateBasedOnPref();
+        EXPECT_EQ(viewState() + u" | " + traffic(true), c.expected) << c.name;
+    }
+}
+
+TEST_F(SyncPreferenceTest, VisibilityDrivesSyncWhileTheChoiceIsOn) {
+    const struct {
+        const char* name;
+        std::optional<std::u16string> storedSync;
+        bool hidden;
+        bool lastHidden;
+        const char16_t* expected;
+    } cases[] = {
+        {"choice off: the container is not asked", u"OFF", true, false,
+         u"last hidden 0 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications)"},
+        {"no change", u"ON", false, false,
+         u"last hidden 0 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications); IsPanelHidden "
+         u"x2"},
+        {"became hidden: sync off", u"ON", true, false,
+         u"last hidden 1 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications); IsPanelHidden "
+         u"x6; "
+         u"tndl.fonts.UpdatePreferencesRequest(OFF syncOffId)"},
+        {"still hidden", u"ON", true, true,
+         u"last hidden 1 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications); IsPanelHidden "
+         u"x2"},
+        {"visible again: sync on", u"", false, true,
+         u"last hidden 0 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications); IsPanelHidden "
+         u"x6; "
+         u"tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
+    };
+    for (const auto& c : cases) {
+        c.hidden ? makeHidden() : makeVisible();
+        storePreference(panel_ids::kFontSyncKey, c.storedSync);
+        manager.lastHiddenState = c.lastHidden;
+        traffic();
+        manager.updateFontsStateBasedOnAPS();
+        EXPECT_EQ(u"last hidden " + intToWString(manager.lastHiddenState) + u" | " + traffic(true),
+                  c.expected)
+            << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace glyphdeck

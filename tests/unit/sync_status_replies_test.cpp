@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sync_fixture.h"
+
+namespace glyphdeck {
+namespace {
+
+using testing::kDeclaration;
+
+class SyncStatusRepliesTest : public testing::SyncFixture {
+  protected:
+    // The set request of another process as the command centre delivered it.
+    static AppletMessage setRequest() {
+        AppletMessage request;
+        request.senderId = u"ProcA";
+        request.senderVersion = u"3.1";
+        request.senderInstanceId = u"proc-a-9";
+        request.messageName = u"qhxn.fonts.setKernwellFontsSyncStatusRequest";
+        return request;
+    }
+
+    std::u16string reply(bool success) {
+        host.clearSent();
+        manager.sendSetKernwellFontsSyncStatusResponse(success, u"req-&-1", setRequest());
+        const testing::SentRecord& record = host.last();
+        return record.route() + u" " + record.payload;
+    }
+};
+
+TEST_F(SyncStatusRepliesTest, SetReplyGoesToTheRequesterWithoutItsInstance) {
+    manager.signedIn = manager.tandrelRunning = true;
+    const std::u16string route =
+        u"v4 CmdCtr ProcA/3.1/ <- Glyphdeck_BL/2.5/inst-7 "
+        u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse "
+        u"f1100000 ";
+    EXPECT_EQ(reply(true),
+              route + kDeclaration +
+                  u"<response><request-id>req-&amp;-1</request-id><status>success</status></response>");
+    EXPECT_EQ(reply(false), route + kDeclaration +
+                                u"<response><request-id>req-&amp;-1</request-id><status>failure</status>"
+                                u"<error id=\"UnknownError\" msg=\"\"></error></response>");
+}
+
+TEST_F(SyncStatusRepliesTest, ErrorStateFirstMatchWins) {
+    const struct {
+        bool enabled;
+        bool hidden;
+        bool signedIn;
+        bool tandrelRunning;
+        bool inFlight;
+        const char16_t* expected;
+    } cases[] = {
+        {false, false, true, true, false, u"FontsDisabledForUser (hidden asked 0)"},
+        {true, true, true, true, false, u"FontsDisabledForUser (hidden asked 2)"},
+        {true, false, false, false, true, u"SignInPending (hidden asked 2)"},
+        {true, false, true, true, true, u"Waiting (hidden asked 2)"},
+        {true, false, true, true, false, u"UnknownError (hidden asked 2)"},
+        {true, false, true, false, true, u"UnresponsivePlugin (hidden asked 2)"},
+    };
+    for (const auto& c : cases) {
+        c.hidden ? makeHidden() : makeVisible();
+        manager.glyphdeckEnabled = c.enabled;
+        manager.signedIn = c.signedIn;
+        manager.tandrelRunning = c.tandrelRunning;
+        manager.prefsUpdateInFlight = c.inFlight;
+        host.clearSent();
+        const std::u16string state = manager.getGlyphdeckErrorState();
+        EXPECT_EQ(state + u" (hidden asked " + intToWString(int(host.sent().size())) + u")", c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace glyphdeck

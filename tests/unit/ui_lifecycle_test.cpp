@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "lifecycle_fixture.h"
+
+namespace glyphdeck {
+namespace {
+
+class UiLifecycleTest : public testing::LifecycleFixture {
+  protected:
+    std::u16string init(const std::u16string& payload) {
+        const AnswerResult answer = manager.Init(messageWith(payload));
+        return answer.status != nullptr ? answer.status : u"(none)";
+    }
+    std::u16string showView(const std::u16string& payload) {
+        const AnswerResult answer = manager.ShowView(payload);
+        return answer.status != nullptr ? answer.status : u"(none)";
+    }
+    std::u16string quit(const std::u16string& instanceId) {
+        const AnswerResult answer = manager.OnUIQuit(messageWith(instanceId));
+        return answer.status != nullptr ? answer.status : u"(none)";
+    }
+};
+
+constexpr const char16_t* kInitA = u"<data><uiInstanceID>A</uiInstanceID></data>";
+
+TEST_F(UiLifecycleTest, InitBeforeUserContextShowsWelcomeAndAsksNothing) {
+    EXPECT_EQ(init(kInitA), u"Success");
+    EXPECT_EQ(peerTraffic(),
+              u"Glyphdeck_UI INIT\n"
+              u"Glyphdeck_UI SWITCH_SCREEN WelcomeScreen\n");
+    EXPECT_EQ(
+        viewState(),
+        u"state 1/1 waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
+}
+
+TEST_F(UiLifecycleTest, InitWithUserContextAndSyncOnWaitsForTheFontList) {
+    makeVisible();
+    manager.userContextReceived = true;
+    manager.syncOff = false;
+    manager.currentState = manager.previousState = Synced;
+    manager.waitingForFontsInfo = false;
+    manager.fontsInfoReceived = true;
+    // What Init resets, away from its initial values.
+    manager.lastParseCode = 2;
+    manager.updatesAllowed = false;
+    manager.panelVisible = true;
+    manager.prefsUpdateInFlight = true;
+    manager.uiInstanceIds = {u"old"};
+
+    EXPECT_EQ(init(kInitA), u"Success");
+    EXPECT_EQ(peerTraffic(),
+              u"Glyphdeck_UI INIT\n"
+              u"Glyphdeck_UI SWITCH_SCREEN WaitingScreen\n"
+              u"TNDL tndl.fonts.FontsInfoRequest\n");
+    EXPECT_EQ(
+        viewState(),
+        u"state 0/0 waiting 1 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 1");
+}
+
+TEST_F(UiLifecycleTest, InitKeepsSyncOff) {
+    makeVisible();
+    manager.userContextReceived = true;
+    manager.currentState = manager.previousState = SyncOff;
+    manager.waitingForFontsInfo = false;
+
+    EXPECT_EQ(init(kInitA), u"Success");
+    EXPECT_EQ(peerTraffic(),
+              u"Glyphdeck_UI INIT\n"
+              u"Glyphdeck_UI SWITCH_SCREEN SyncOffScreen\n");
+    EXPECT_EQ(
+        viewState(),
+        u"state 3/3 waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
+}
+
+TEST_F(UiLifecycleTest, InitWhileDisabledShowsTheDisabledScreen) {
+    manager.glyphdeckEnabled = false;
+    EXPECT_EQ(init(kInitA), u"Success");
+    EXPECT_EQ(peerTraffic(),
+              u"Glyphdeck_UI INIT\n"
+              u"Glyphdeck_UI SWITCH_SCREEN DisabledScreen\n");
+}
+
+// Only the exact text "true" reloads. With sync on, the panel in Welcome and a font list already
+// received, the reload is what makes Init ask for the list again.
+TEST_F(UiLifecycleTest, ReloadResetsOnlyForExactlyTrue) {
+    struct Case {
+        const char16_t* payload;
+        const char16_t* traffic;
+    };
+    const Case cases[] = {
+        {u"<data><reloadData>true</reloadData></data>",
+         u"Glyphdeck_UI INIT\nGlyphdeck_UI SWITCH_SCREEN WelcomeScreen\nTNDL tndl.fonts.FontsInfoRequest\n"},
+        {u"<data><reloadData>TRUE</reloadData></data>",
+         u"Glyphdeck_UI INIT\nGlyphdeck_UI SWITCH_SCREEN WelcomeScreen\n"},
+        {u"<data><reloadData>1</reloadData></data>",
+         u"Glyphdeck_UI INIT\nGlyphdeck_UI SWITCH_SCREEN WelcomeScreen\n"},
+        {u"<data/>", u"Glyphdeck_UI INIT\nGlyphdeck_UI SWITCH_SCREEN WelcomeScreen\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::u16string(c.payload)));
+        manager.syncOff = false;
+        manager.fontsInfoReceived = true;
+        EXPECT_EQ(init(c.payload), u"Success");
+        EXPECT_EQ(peerTraffic(), c.traffic);
+    }
+}
+
+TEST_F(UiLifecycleTest, ReloadWithUserContextWaitsAgain) {
+    makeVisible();
+    manager.userContextReceived = true;
+    manager.currentState = manager.previousState = SyncOff;
+    manager.waitingForFontsInfo = false;
+    manager.fontsInfoReceived = true;
+    manager.panelVisible = true;
+
+    EXPECT_EQ(init(u"<data><reloadData>true</reloadData><uiInstanceID>A</uiInstanceID></data>"), u"Success");
+    EXPECT_EQ(
+        viewState(),
+        u"state 0/0 waiting 1 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
+}
+
+TEST_F(UiLifecycleTest, OneViewIsRegisteredAtATime) {
+    init(u"<data><uiInstanceID>A</uiInstanceID></data>");
+    init(u"<data><uiInstanceID>B</uiInstanceID></data>");
+    EXPECT_EQ(manager.uiInstanceIds, (std::set<std::u16string>{u"B"}));
+    EXPECT_EQ(quit(u"A"), u"0");
+    EXPECT_EQ(manager.uiInstanceIds, (std::set<std::u16string>{u"B"}));
+    EXPECT_EQ(quit(u"B"), u"0");
+    EXPECT_TRUE(manager.uiInstanceIds.empty());
+}
+
+TEST_F(UiLifecycleTest, InitWithoutInstanceIdRegistersTheEmptyId) {
+    init(u"<data/>");
+    EXPECT_EQ(manager.uiInstanceIds, (std::set<std::u16string>{u""}));
+    EXPECT_EQ(quit(u""), u"0");
+    EXPECT_TRUE(manager.uiInstanceIds.empty());
+}
+
+TEST_F(UiLifecycleTest, OnUIQuitResetsTheViewFlagsAndSendsNothing) {
+    init(kInitA);
+    peerTraffic();
+    manager.lastParseCode = 3;
+    manager.updatesAllowed = false;
+    manager.panelVisible = true;
+    manager.prefsUpdateInFlight = true;
+    manager.currentState = Synced;
+    const size_t sentBefore = host.sent().size();
+
+    EXPECT_EQ(quit(u"unknown"), u"0");
+    EXPECT_EQ(
+        viewState(),
+        u"state 2/1 waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
+    EXPECT_EQ(host.sent().size(), sentBefore);
+}
+
+TEST_F(UiLifecycleTest, UnparsableInitChangesNothing) {
+    manager.lastParseCode = 2;
+    const std::u16string before = viewState();
+    EXPECT_EQ(init(u"not xml <"), u"<error/>");
+    EXPECT_EQ(init(u""), u"<error/>");
+    EXPECT_EQ(viewState(), before);
+    EXPECT_TRUE(host.sent().empty());
+}
+
+TEST_F(UiLifecycleTest, ShowViewRecordsVisibilityAndForwards) {
+    struct Case {
+        const char16_t* payload;
+        bool visibleBefore;
+        const char16_t* answer;
+        bool visibleAfter;
+        const char16_t* traffic;
+    };
+    const Case cases[] = {
+        {u"<data><isvisible>1</isvisible></data>", false, u"Success", true,
+         u"Glyphdeck_UI SWITCH_SCREEN SyncedScreen\nCrateleaf_BL ShowView\n"},
+        {u"<data><isvisible>0</isvisible></data>", true, u"Success", false, u"Crateleaf_BL ShowView\n"},
+        {u"<data><isvisible>yes</isvisible></data>", true, u"Success", true, u"Crateleaf_BL ShowView\n"},
+        {u"<data><isvisible>yes</isvisible></data>", false, u"Success", false, u"Crateleaf_BL ShowView\n"},
+        {u"<data><visible>1</visible></data>", false, u"Success", false, u""},
+        {u"<data><isvisible>1", false, u"<error/>", false, u""},
+    };
+    init(kInitA);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::u16string(c.payload)));
+        // Synced after a font list: showing the panel only redraws it.
+        manager.syncOff = false;
+        manager.fontsInfoReceived = true;
+        manager.currentState = Synced;
+        manager.panelVisible = c.visibleBefore;
+        peerTraffic();
+        EXPECT_EQ(showView(c.payload), c.answer);
+        EXPECT_EQ(manager.panelVisible, c.visibleAfter);
+        EXPECT_EQ(peerTraffic(), c.traffic);
+    }
+}
+
+TEST_F(UiLifecycleTest, ShowViewForwardsThePayloadUnchanged) {
+    const std::u16string payload = u"<data extra=\"x\"><isvisible>0</isvisible></data>";
+    showView(payload);
+    EXPECT_EQ(host.last().route(),
+              u"v4 Applet Crateleaf_BL/1.0/ <- Glyphdeck_BL/2.5/inst-7 ShowView f1100000");
+    EXPECT_EQ(host.last().payload, payload);
+}
+
+TEST_F(UiLifecycleTest, ShowingThePanelWhileWaitingAsksForTheFontList) {
+    init(kInitA);
+    manager.syncOff = false;
+    manager.currentState = Waiting;
+    peerTraffic();
+    EXPECT_EQ(showView(u"<data><isvisible>1</isvisible></data>"), u"Success");
+    EXPECT_EQ(peerTraffic(),
+              u"TNDL tndl.fonts.FontsInfoRequest\n"
+              u"Glyphdeck_UI SWITCH_SCREEN WaitingScreen\n"
+              u"Crateleaf_BL ShowView\n");
+}
+
+// The registration rows: each name reaches its handler, which answers a payload it cannot read as
+// its own rules say (no row: the empty answer and the dispatch warning).
+TEST_F(UiLifecycleTest, LifecycleMessagesReachTheirHandlers) {
+    testing::HandlerMapsGuard maps;
+    manager.registerHandlers();
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"Init", u"<error/>"},
+        {u"ShowView", u"<error/>"},
+        {u"OnUIQuit", u"0"},
+        {u"SignInComplete", u"Success"},
+        {u"SigningOut", u"Success"},
+        {u"tandrelLaunched", u"Success"},
+        {u"tandrelTerminated", u"Success"},
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::u16string(name)));
+        AppletMessage message = messageWith(u"not xml <");
+        message.messageName = name;
+        AnswerResult answer;
+        ASSERT_TRUE(manager.processMessage(name, message.payload, answer, message));
+        EXPECT_EQ(std::u16string(answer.status != nullptr ? answer.status : u"(none)"), expected);
+    }
+}
+
+}  // namespace
+}  // namespace glyphdeck
