@@ -98,7 +98,8 @@ class DeploymentTest : public ::testing::Test {
 
     // The deployment screen kind of the last screen sent, or "-" when none went out.
     std::u16string lastScreenKind() const {
-        for (auto record = host.sent().rbegin(); record != host.sent().rend(); ++record) {
+        const std::vector<SentRecord> sent = host.sent();
+        for (auto record = sent.rbegin(); record != sent.rend(); ++record) {
             if (record->messageName != u"ShowSyncPackageInstallUpdateErrorScreen")
                 continue;
             XmlDocument screen;

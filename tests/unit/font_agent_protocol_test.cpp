@@ -419,7 +419,7 @@ TEST_F(FontAgentProtocolTest, RetryPostsOneRequestAndOneEventPairPerFontInIdOrde
 
     std::u16string traffic;
     for (size_t i = before; i < host.sent().size(); ++i) {
-        const testing::SentRecord& record = host.sent()[i];
+        const testing::SentRecord record = host.sent()[i];
         traffic += record.receiverType + u" " + record.receiverId + u" " + record.messageName;
         // The ingest form is the analytics record's own business; the umr form shows the event.
         traffic +=

@@ -44,7 +44,7 @@ class PanelStateTest : public ::testing::Test {
     std::u16string switchedScreens() {
         std::u16string screens;
         for (; seen < host.sent().size(); ++seen) {
-            const SentRecord& record = host.sent()[seen];
+            const SentRecord record = host.sent()[seen];
             if (record.messageName != u"SWITCH_SCREEN")
                 continue;
             XmlDocument payload;
@@ -137,7 +137,7 @@ TEST_F(PanelStateTest, UpdateUIStateSendsTheScreenOfTheState) {
               u"UI is Updating to Default Sync Off State\nSending SWITCHSCREEN message to UI\n");
     EXPECT_EQ(manager.previousState, Waiting);
 
-    const SentRecord& last = host.sent().back();
+    const SentRecord last = host.sent().back();
     EXPECT_EQ(last.route(), u"v4 Applet Glyphdeck_UI/1.0/ <- Glyphdeck_BL/2.5/inst-7 SWITCH_SCREEN f0100000");
     EXPECT_EQ(last.payload, kDeclaration + std::u16string(u"<data><screen>StartSyncScreen</screen></data>"));
 }

@@ -1,26 +1,25 @@
-// In-process stand-ins for the host's send and log functions, for unit tests of the runtime. The
-// host's function types carry no context, so each stand-in installs itself as the one current
-// instance for its lifetime; tests build at most one of each at a time. Recording is safe from any
-// thread (the panel's worker sends and logs too); setting answers and hooks is for the test's thread,
-// before the worker starts.
+// In-process stand-ins for the host's send and log functions, for unit tests of the runtime: a thin
+// layer over the host stand-in's core (tools/glyphdeck-host), so that the unit tests, the end-to-end
+// tests and glyphdeck-host read records, format log lines, answer and record alike. The host's
+// function types carry no context, so each stand-in binds its recorder for its lifetime; a
+// RecordingHost made while another lives takes the sends over until it goes, and one LogCapture lives
+// at a time. Recording and reading are safe from any thread (the panel's worker sends and logs too);
+// setting answers and hooks is for the test's thread, before the worker starts.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <condition_variable>
-#include <cstdarg>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "glyphdeck-host/host_callbacks.h"
+#include "glyphdeck-host/host_recorder.h"
 #include "glyphdeck/host_abi.h"
 #include "runtime/applet_message_manager.h"
 #include "runtime/handler_maps.h"
@@ -29,21 +28,10 @@
 
 namespace glyphdeck::testing {
 
-// Everything the library put into one outgoing wire record.
-struct SentRecord {
-    int32_t version = 0;
-    std::u16string receiverType;
-    std::u16string receiverId;
-    std::u16string receiverVersion;
-    std::u16string receiverInstanceId;
-    std::u16string senderId;
-    std::u16string senderVersion;
-    std::u16string senderInstanceId;
-    std::u16string messageName;
-    std::u16string payload;
-    std::u16string extraText;
-    std::array<uint8_t, 7> flags{};
-    bool hadNullText = false;
+// Everything the library put into one outgoing wire record, and the answer it got.
+struct SentRecord : host::SentMessage {
+    // Implicit, so that the recorder's messages read as records wherever a test takes them.
+    SentRecord(host::SentMessage message) : host::SentMessage(std::move(message)) {}
 
     // "v4 Applet R/1.0/ <- X/2.0/7 Name f0100000": version, receiver type, receiver id/version/
     // instance, sender id/version/instance, message name and the seven flags. The payload is left out:
@@ -61,256 +49,137 @@ struct SentRecord {
     }
 };
 
-// A fake of the host's send function. It records every record the library sends and answers from a
-// table keyed by receiver id and message name (no entry: a null answer). With heap answers on, each
-// answer is a fresh buffer handed back with a release function that scribbles over the text before
-// freeing it, so a reader that did not copy first sees garbage (and the sanitizer build a fault).
+// A fake of the host's send function. It records every record the library sends and answers by
+// rules per receiver id and message name (no rule: a null answer; the latest added rule that matches
+// wins). Answers are the recorder's kept texts, handed out without a release function; with heap
+// answers on, each is a fresh buffer handed back with a release function that scribbles over the
+// text before freeing it, so a reader that did not copy first sees garbage (and the sanitizer build a
+// fault).
 class RecordingHost {
   public:
-    RecordingHost() {
-        previous_ = current_;
+    RecordingHost() : previous_(current_) {
+        if (previous_ != nullptr)
+            previous_->binding_.reset();
+        binding_.emplace(recorder_, host::BoundCalls::sends);
         current_ = this;
-        functions_.send = &RecordingHost::send;
+        recorder_.setAnswerStorage(host::AnswerStorage::kept);
+        functions_.send = host::fakeHostInterface().send;
     }
-    ~RecordingHost() { current_ = previous_; }
+    ~RecordingHost() {
+        binding_.reset();
+        current_ = previous_;
+        if (previous_ != nullptr)
+            previous_->binding_.emplace(previous_->recorder_, host::BoundCalls::sends);
+    }
     RecordingHost(const RecordingHost&) = delete;
     RecordingHost& operator=(const RecordingHost&) = delete;
 
     // The answer to messages named name sent to receiverId; nullopt answers null.
     void answer(const std::u16string& receiverId, const std::u16string& name,
                 std::optional<std::u16string> text) {
-        answers_[{receiverId, name}] = std::move(text);
+        recorder_.addRule({{.receiverId = receiverId, .messageName = name}, std::move(text)});
     }
-    // The same, only for such messages whose payload contains fragment (a preference key, say); it
-    // wins over answer()'s, and among these the one added last wins.
+    // The same, only for such messages whose payload contains fragment (a preference key, say).
     void answerWhenPayloadHas(const std::u16string& receiverId, const std::u16string& name,
                               const std::u16string& fragment, std::optional<std::u16string> text) {
-        payloadAnswers_.push_back({receiverId, name, fragment, std::move(text)});
+        recorder_.addRule(
+            {{.receiverId = receiverId, .messageName = name, .payloadContains = fragment}, std::move(text)});
     }
-    void useHeapAnswers(bool on) { heapAnswers_ = on; }
+    void useHeapAnswers(bool on) {
+        recorder_.setAnswerStorage(on ? host::AnswerStorage::heap : host::AnswerStorage::kept);
+    }
 
     const HostFunctions* functions() const { return &functions_; }
     // A HostInterface whose send is this host's and whose log is the given function.
     HostInterface hostInterface(HostLogFn log = nullptr) const {
-        return {nullptr, &RecordingHost::send, log, nullptr, nullptr};
+        HostInterface functions = host::fakeHostInterface();
+        functions.log = log;
+        return functions;
     }
 
-    const std::vector<SentRecord>& sent() const { return sent_; }
-    const SentRecord& last() const { return sent_.back(); }
-    // Forgets what was sent so far, so a test can look at what one step sends.
-    void clearSent() { sent_.clear(); }
-    // For tests in which the panel's worker sends too: a copy taken under the record lock, and a wait
-    // until some sent record satisfies the predicate (false at the timeout).
-    std::vector<SentRecord> sentSnapshot() const {
-        std::lock_guard<std::mutex> guard(recordMutex_);
-        return sent_;
+    // A copy of what was sent so far, taken under the recorder's lock.
+    std::vector<SentRecord> sent() const {
+        const std::vector<host::SentMessage> messages = recorder_.sent();
+        return {messages.begin(), messages.end()};
     }
+    SentRecord last() const { return recorder_.sent().back(); }
+    // Forgets what was sent so far, so a test can look at what one step sends.
+    void clearSent() { recorder_.clearRecords(); }
+    // For tests in which the panel's worker sends too: a wait until some sent record satisfies the
+    // predicate (false at the timeout).
     bool waitForSent(const std::function<bool(const SentRecord&)>& predicate,
                      std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
-        std::unique_lock<std::mutex> guard(recordMutex_);
-        return recorded_.wait_for(guard, timeout,
-                                  [&] { return std::any_of(sent_.begin(), sent_.end(), predicate); });
+        return recorder_
+            .waitForSent([&](const host::SentMessage& message) { return predicate(message); }, timeout)
+            .has_value();
     }
-    // Runs on the sending thread after each record was stored, outside the record lock. Set it before
-    // the panel's worker starts.
-    void onSend(std::function<void(const SentRecord&)> hook) { sendHook_ = std::move(hook); }
-    int releaseCalls() const { return releaseCalls_; }
-    int heapAnswersOutstanding() const { return allocated_ - releaseCalls_; }
+    // Runs on the sending thread after each record was stored, outside the recorder's lock. Set it
+    // before the panel's worker starts.
+    void onSend(std::function<void(const SentRecord&)> hook) {
+        recorder_.setObservers(
+            {.sent = [hook = std::move(hook)](const host::SentMessage& message) { hook(message); }});
+    }
+    int releaseCalls() const {
+        const host::AnswerLedger ledger = recorder_.ledger();
+        return static_cast<int>(ledger.released + ledger.badReleases);
+    }
+    int heapAnswersOutstanding() const { return static_cast<int>(recorder_.ledger().outstanding()); }
 
   private:
-    static std::u16string read(const char16_t* text, bool& hadNull) {
-        if (text == nullptr) {
-            hadNull = true;
-            return {};
-        }
-        return text;
-    }
-
-    static const char16_t* send(const HostMessage* message, AnswerFreeFn* outFree) {
-        RecordingHost& host = *current_;
-        SentRecord record;
-        if (message == nullptr || outFree == nullptr) {
-            record.hadNullText = true;
-            host.store(record);
-            return nullptr;
-        }
-        bool& null = record.hadNullText;
-        record.version = message->version;
-        record.receiverType = read(message->receiverType, null);
-        record.receiverId = read(message->receiverId, null);
-        record.receiverVersion = read(message->receiverVersion, null);
-        record.receiverInstanceId = read(message->receiverInstanceId, null);
-        record.senderId = read(message->senderId, null);
-        record.senderVersion = read(message->senderVersion, null);
-        record.senderInstanceId = read(message->senderInstanceId, null);
-        record.messageName = read(message->messageName, null);
-        record.payload = read(message->payload, null);
-        record.extraText = read(message->extraText, null);
-        record.flags = {message->flag0, message->flag1, message->flag2, message->flag3,
-                        message->flag4, message->flag5, message->flag6};
-        host.store(record);
-
-        const std::optional<std::u16string>* answer = host.answerFor(record);
-        if (answer == nullptr || !*answer)
-            return nullptr;
-        if (!host.heapAnswers_)
-            return (*answer)->c_str();
-        const std::u16string& text = **answer;
-        auto* buffer = new char16_t[text.size() + 1];
-        std::char_traits<char16_t>::copy(buffer, text.c_str(), text.size() + 1);
-        ++host.allocated_;
-        *outFree = &RecordingHost::release;
-        return buffer;
-    }
-
-    void store(const SentRecord& record) {
-        {
-            std::lock_guard<std::mutex> guard(recordMutex_);
-            sent_.push_back(record);
-        }
-        recorded_.notify_all();
-        if (sendHook_)
-            sendHook_(record);
-    }
-
-    const std::optional<std::u16string>* answerFor(const SentRecord& record) const {
-        for (auto rule = payloadAnswers_.rbegin(); rule != payloadAnswers_.rend(); ++rule) {
-            if (rule->receiverId == record.receiverId && rule->name == record.messageName &&
-                record.payload.find(rule->fragment) != std::u16string::npos)
-                return &rule->text;
-        }
-        const auto found = answers_.find({record.receiverId, record.messageName});
-        return found != answers_.end() ? &found->second : nullptr;
-    }
-
-    static int release(void* text) {
-        auto* buffer = static_cast<char16_t*>(text);
-        for (char16_t* at = buffer; *at != u'\0'; ++at)
-            *at = u'#';
-        delete[] buffer;
-        ++current_->releaseCalls_;
-        return 1;
-    }
-
     static inline RecordingHost* current_ = nullptr;
-    RecordingHost* previous_ = nullptr;
+    RecordingHost* previous_;
+    host::HostRecorder recorder_;
+    // Declared after the recorder, so that it ends before the recorder goes.
+    std::optional<host::RecorderBinding> binding_;
     HostFunctions functions_;
-    std::map<std::pair<std::u16string, std::u16string>, std::optional<std::u16string>> answers_;
-    struct PayloadAnswer {
-        std::u16string receiverId;
-        std::u16string name;
-        std::u16string fragment;
-        std::optional<std::u16string> text;
-    };
-    std::vector<PayloadAnswer> payloadAnswers_;
-    bool heapAnswers_ = false;
-    std::vector<SentRecord> sent_;
-    mutable std::mutex recordMutex_;
-    mutable std::condition_variable recorded_;
-    std::function<void(const SentRecord&)> sendHook_;
-    int allocated_ = 0;
-    int releaseCalls_ = 0;
 };
 
 // One formatted log line as the host would see it.
-struct LoggedLine {
-    int level = 0;
-    std::u16string module;
-    std::u16string tag;
-    std::u16string text3;
-    std::u16string functionName;
-    std::u16string format;
-    std::u16string text;  // the format with %s (UTF-16 text) and %d (int) filled in
+struct LoggedLine : host::LogLine {
+    // Implicit, so that the recorder's lines read as logged lines wherever a test takes them.
+    LoggedLine(host::LogLine line) : host::LogLine(std::move(line)) {}
 
     // "20 SerifonBL/AppletMessageManager//MethodNotFound WARN: x message is not defined"
     std::u16string render() const {
         const std::string levelDigits = std::to_string(level);
         return std::u16string(levelDigits.begin(), levelDigits.end()) + u" " + module + u"/" + tag + u"/" +
-               text3 + u"/" + functionName + u" " + text;
+               text3 + u"/" + functionName + u" " + text + (hadNullText ? u" NULL-TEXT" : u"");
     }
 };
 
-// Installs a recording log function for its lifetime and restores the previous one after.
+// Installs the fake host's log function, recording into its own recorder, for its lifetime and
+// restores the previous log function after.
 class LogCapture {
   public:
-    LogCapture() : previous_(hostLog()) {
-        lines().clear();
-        setHostLog(&LogCapture::record);
-    }
-    ~LogCapture() {
-        setHostLog(previous_);
-        lines().clear();
-    }
+    LogCapture() : previous_(hostLog()) { setHostLog(host::fakeHostInterface().log); }
+    ~LogCapture() { setHostLog(previous_); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<LoggedLine>& logged() const { return lines(); }
-    void clear() {
-        std::lock_guard<std::mutex> guard(linesMutex());
-        lines().clear();
+    // A copy of the lines so far, taken under the recorder's lock.
+    std::vector<LoggedLine> logged() const {
+        const std::vector<host::LogLine> lines = recorder_.logs();
+        return {lines.begin(), lines.end()};
     }
-    // For lines the panel's worker writes: a copy taken under the lines' lock, the number of lines
-    // with a text, and a wait until that number reaches count (false at the timeout).
-    std::vector<LoggedLine> snapshot() const {
-        std::lock_guard<std::mutex> guard(linesMutex());
-        return lines();
-    }
+    void clear() { recorder_.clearRecords(); }
+    // For lines the panel's worker writes: the number of lines with a text, and a wait until a line
+    // with it is logged (false at the timeout).
     size_t countOf(const std::u16string& text) const {
-        std::lock_guard<std::mutex> guard(linesMutex());
-        return countLocked(text);
+        const std::vector<host::LogLine> lines = recorder_.logs();
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), hasText(text)));
     }
-    bool waitForLine(const std::u16string& text, size_t count = 1,
+    bool waitForLine(const std::u16string& text,
                      std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
-        std::unique_lock<std::mutex> guard(linesMutex());
-        return linesAdded().wait_for(guard, timeout, [&] { return countLocked(text) >= count; });
+        return recorder_.waitForLog(hasText(text), timeout).has_value();
     }
 
   private:
-    static std::vector<LoggedLine>& lines() {
-        static std::vector<LoggedLine> all;
-        return all;
-    }
-    static std::mutex& linesMutex() {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static std::condition_variable& linesAdded() {
-        static std::condition_variable added;
-        return added;
-    }
-    static size_t countLocked(const std::u16string& text) {
-        return static_cast<size_t>(std::count_if(lines().begin(), lines().end(),
-                                                 [&](const LoggedLine& line) { return line.text == text; }));
+    static std::function<bool(const host::LogLine&)> hasText(const std::u16string& text) {
+        return [text](const host::LogLine& line) { return line.text == text; };
     }
 
-    static std::u16string orEmpty(const char16_t* text) { return text != nullptr ? text : u"(null)"; }
-
-    static void record(int level, const char16_t* module, const char16_t* tag, const char16_t* text3,
-                       const char16_t* functionName, const char16_t* format, ...) {
-        LoggedLine line{
-            level, orEmpty(module), orEmpty(tag), orEmpty(text3), orEmpty(functionName), orEmpty(format), {}};
-        std::va_list arguments;
-        va_start(arguments, format);
-        for (const char16_t* at = format; at != nullptr && *at != u'\0'; ++at) {
-            if (at[0] == u'%' && at[1] == u's') {
-                line.text += orEmpty(va_arg(arguments, const char16_t*));
-                ++at;
-            } else if (at[0] == u'%' && at[1] == u'd') {
-                const std::string digits = std::to_string(va_arg(arguments, int));
-                line.text.append(digits.begin(), digits.end());
-                ++at;
-            } else {
-                line.text += *at;
-            }
-        }
-        va_end(arguments);
-        {
-            std::lock_guard<std::mutex> guard(linesMutex());
-            lines().push_back(std::move(line));
-        }
-        linesAdded().notify_all();
-    }
-
+    host::HostRecorder recorder_;
+    host::RecorderBinding binding_{recorder_, host::BoundCalls::logs};
     HostLogFn previous_;
 };
 

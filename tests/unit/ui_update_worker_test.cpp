@@ -77,7 +77,7 @@ class WorkerTest : public ::testing::Test {
     // carries.
     std::u16string traffic() const {
         std::u16string text;
-        for (const SentRecord& record : host.sentSnapshot()) {
+        for (const SentRecord& record : host.sent()) {
             XmlDocument payload;
             payload.loadXml(record.payload);
             std::u16string detail;
@@ -92,7 +92,7 @@ class WorkerTest : public ::testing::Test {
 
     // The position of the first line with this text, or -1.
     ptrdiff_t lineAt(const std::u16string& text) const {
-        const std::vector<LoggedLine> lines = log.snapshot();
+        const std::vector<LoggedLine> lines = log.logged();
         const auto found = std::find_if(lines.begin(), lines.end(),
                                         [&](const LoggedLine& line) { return line.text == text; });
         return found == lines.end() ? -1 : found - lines.begin();

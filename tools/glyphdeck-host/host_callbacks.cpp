@@ -10,9 +10,18 @@
 namespace glyphdeck::host {
 namespace {
 
-// Held for the whole of each call, so that unbinding cannot pull the recorder from under one.
+// Held for the whole of each call, so that unbinding cannot pull a recorder from under one.
 std::mutex bindingMutex;
-HostRecorder* boundRecorder = nullptr;
+HostRecorder* sendRecorder = nullptr;
+HostRecorder* logRecorder = nullptr;
+
+bool bindsSends(BoundCalls calls) {
+    return calls != BoundCalls::logs;
+}
+
+bool bindsLogs(BoundCalls calls) {
+    return calls != BoundCalls::sends;
+}
 
 std::u16string readLogText(const char16_t* text, bool& hadNullText) {
     if (text != nullptr)
@@ -23,19 +32,19 @@ std::u16string readLogText(const char16_t* text, bool& hadNullText) {
 
 extern "C" int fakeHostReleaseAnswer(void* text) {
     std::lock_guard lock(bindingMutex);
-    if (boundRecorder == nullptr)
+    if (sendRecorder == nullptr)
         return 0;
-    return boundRecorder->release(text) ? 1 : 0;
+    return sendRecorder->release(text) ? 1 : 0;
 }
 
 extern "C" const char16_t* fakeHostSend(const HostMessage* message, AnswerFreeFn* outFree) {
     std::lock_guard lock(bindingMutex);
-    if (boundRecorder == nullptr)
+    if (sendRecorder == nullptr)
         return nullptr;
-    const char16_t* answer = boundRecorder->onSend(readSentMessage(message));
-    if (answer != nullptr && outFree != nullptr)
+    const HandedAnswer answer = sendRecorder->onSend(readSentMessage(message));
+    if (answer.needsRelease && outFree != nullptr)
         *outFree = fakeHostReleaseAnswer;
-    return answer;
+    return answer.text;
 }
 
 extern "C" void fakeHostLog(int level, const char16_t* module, const char16_t* tag, const char16_t* text3,
@@ -53,23 +62,29 @@ extern "C" void fakeHostLog(int level, const char16_t* module, const char16_t* t
     va_end(arguments);
 
     std::lock_guard lock(bindingMutex);
-    if (boundRecorder != nullptr)
-        boundRecorder->onLog(std::move(line));
+    if (logRecorder != nullptr)
+        logRecorder->onLog(std::move(line));
 }
 
 }  // namespace
 
-RecorderBinding::RecorderBinding(HostRecorder& recorder) {
+RecorderBinding::RecorderBinding(HostRecorder& recorder, BoundCalls calls) : calls_(calls) {
     std::lock_guard lock(bindingMutex);
-    if (boundRecorder != nullptr) {
+    if ((bindsSends(calls_) && sendRecorder != nullptr) || (bindsLogs(calls_) && logRecorder != nullptr)) {
         throw std::logic_error("another fake host is in use; destroy it before creating the next");
     }
-    boundRecorder = &recorder;
+    if (bindsSends(calls_))
+        sendRecorder = &recorder;
+    if (bindsLogs(calls_))
+        logRecorder = &recorder;
 }
 
 RecorderBinding::~RecorderBinding() {
     std::lock_guard lock(bindingMutex);
-    boundRecorder = nullptr;
+    if (bindsSends(calls_))
+        sendRecorder = nullptr;
+    if (bindsLogs(calls_))
+        logRecorder = nullptr;
 }
 
 HostInterface fakeHostInterface() {

@@ -112,6 +112,19 @@ TEST_F(HostCallbacks, AnAnswerNeverReleasedStaysOutstanding) {
     EXPECT_EQ(recorder.ledger().outstanding(), 2u);
 }
 
+TEST_F(HostCallbacks, KeptAnswersComeWithoutAReleaseFunction) {
+    recorder.setAnswerStorage(AnswerStorage::kept);
+    recorder.addRule({{.messageName = u"GetPref"}, u"true"});
+    AnswerFreeFn release = nullptr;
+    const char16_t* first = send({.messageName = u"GetPref"}, &release);
+    const char16_t* second = send({.messageName = u"GetPref"}, &release);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::u16string(first), u"true");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(release, nullptr);
+    EXPECT_EQ(recorder.ledger().handedOut, 0u);
+}
+
 TEST_F(HostCallbacks, NullAnswerLeavesTheSlotAndHandsOutNothing) {
     AnswerFreeFn release = nullptr;
     EXPECT_EQ(send({.messageName = u"Unanswered"}, &release), nullptr);
@@ -169,9 +182,36 @@ TEST_F(HostCallbacks, WaitForSentSeesAMessageFromAnotherThread) {
         std::nullopt);
 }
 
+TEST_F(HostCallbacks, WaitForLogSeesALineFromAnotherThread) {
+    std::thread worker([&] { host.log(30, u"SerifonBL", u"GLYPHDECK", u"", u"", u"pass %d", 1); });
+    const auto index = recorder.waitForLog(LogFilter{.contains = u"pass 1"}, std::chrono::seconds(10));
+    worker.join();
+    EXPECT_EQ(index, 0u);
+    EXPECT_EQ(recorder.waitForLog(LogFilter{.contains = u"pass"}, std::chrono::milliseconds(1), 1),
+              std::nullopt);
+}
+
 TEST_F(HostCallbacks, OnlyOneRecorderIsBoundAtATime) {
     HostRecorder second;
     EXPECT_THROW(RecorderBinding{second}, std::logic_error);
+    EXPECT_THROW((RecorderBinding{second, BoundCalls::logs}), std::logic_error);
+}
+
+TEST(RecorderBinding, SendsAndLogsCanGoToRecordersApart) {
+    HostRecorder sends;
+    HostRecorder logs;
+    const RecorderBinding sendBinding(sends, BoundCalls::sends);
+    const RecorderBinding logBinding(logs, BoundCalls::logs);
+    const HostInterface host = fakeHostInterface();
+    const WireMessage wire({.messageName = u"Ping"});
+    AnswerFreeFn release = nullptr;
+    host.send(wire.record(), &release);
+    host.log(30, u"SerifonBL", u"GLYPHDECK", u"", u"", u"pinged");
+
+    EXPECT_EQ(sends.sent().size(), 1u);
+    EXPECT_TRUE(sends.logs().empty());
+    EXPECT_EQ(logs.logs().size(), 1u);
+    EXPECT_TRUE(logs.sent().empty());
 }
 
 }  // namespace
