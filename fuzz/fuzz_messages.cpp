@@ -11,12 +11,16 @@
 
 namespace {
 
-const char16_t* answerNothing(const HostMessage*, AnswerFreeFn*) { return nullptr; }
+const char16_t* answerNothing(const HostMessage*, AnswerFreeFn*) {
+    return nullptr;
+}
 
 std::vector<std::u16string> servedNames() {
     std::vector<std::u16string> names;
-    for (const auto& entry : glyphdeck::payloadHandlerMap) names.push_back(entry.first);
-    for (const auto& entry : glyphdeck::messageHandlerMap) names.push_back(entry.first);
+    for (const auto& entry : glyphdeck::payloadHandlerMap)
+        names.push_back(entry.first);
+    for (const auto& entry : glyphdeck::messageHandlerMap)
+        names.push_back(entry.first);
     return names;
 }
 
@@ -33,10 +37,12 @@ const std::vector<std::u16string>& startedPanel() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& names = startedPanel();
-    if (size < 1 || names.empty()) return 0;
+    if (size < 1 || names.empty())
+        return 0;
     const std::u16string& name = names[data[0] % names.size()];
     // "ShuttingDown" would stop the worker for every later input.
-    if (name == u"ShuttingDown") return 0;
+    if (name == u"ShuttingDown")
+        return 0;
     std::u16string payload((size - 1) / 2, u'\0');
     std::memcpy(payload.data(), data + 1, payload.size() * sizeof(char16_t));
     const std::u16string empty;
@@ -54,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     message.extraText = empty.c_str();
     AnswerFreeFn release = nullptr;
     const char16_t* answer = processMessage(&message, &release);
-    if (release != nullptr) release(const_cast<char16_t*>(answer));
+    if (release != nullptr)
+        release(const_cast<char16_t*>(answer));
     return 0;
 }

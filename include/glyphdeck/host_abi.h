@@ -22,24 +22,24 @@ typedef int (*AnswerFreeFn)(void* text);
 /* The wire record, 104 bytes, identical in both directions. Fields past offset 82 exist only from the
  * version noted; a reader never touches them in an older record. */
 typedef struct HostMessage {
-    int32_t version;                   /* 0: 4 on every record the library sends */
-    const char16_t* receiverType;      /* 8 */
-    const char16_t* receiverId;        /* 16 */
-    const char16_t* receiverVersion;   /* 24 */
-    const char16_t* receiverInstanceId;/* 32 */
-    const char16_t* senderId;          /* 40 */
-    const char16_t* senderVersion;     /* 48 */
-    const char16_t* senderInstanceId;  /* 56 */
-    const char16_t* messageName;       /* 64: the dispatch key */
-    const char16_t* payload;           /* 72: as a rule an XML text */
-    uint8_t flag0;                     /* 80 */
-    uint8_t flag1;                     /* 81: 1 on every record the library creates */
-    uint8_t flag2;                     /* 82 */
-    const char16_t* extraText;         /* 88: from version 2, passed through */
-    uint8_t flag3;                     /* 96: from version 2 */
-    uint8_t flag4;                     /* 97: from version 3 */
-    uint8_t flag5;                     /* 98: from version 3 */
-    uint8_t flag6;                     /* 99: from version 4 */
+    int32_t version;                    /* 0: 4 on every record the library sends */
+    const char16_t* receiverType;       /* 8 */
+    const char16_t* receiverId;         /* 16 */
+    const char16_t* receiverVersion;    /* 24 */
+    const char16_t* receiverInstanceId; /* 32 */
+    const char16_t* senderId;           /* 40 */
+    const char16_t* senderVersion;      /* 48 */
+    const char16_t* senderInstanceId;   /* 56 */
+    const char16_t* messageName;        /* 64: the dispatch key */
+    const char16_t* payload;            /* 72: as a rule an XML text */
+    uint8_t flag0;                      /* 80 */
+    uint8_t flag1;                      /* 81: 1 on every record the library creates */
+    uint8_t flag2;                      /* 82 */
+    const char16_t* extraText;          /* 88: from version 2, passed through */
+    uint8_t flag3;                      /* 96: from version 2 */
+    uint8_t flag4;                      /* 97: from version 3 */
+    uint8_t flag5;                      /* 98: from version 3 */
+    uint8_t flag6;                      /* 99: from version 4 */
 } HostMessage;
 
 /* Same shape as processMessage: returns the receiver's answer or NULL, and may store into *outFree a

@@ -14,10 +14,8 @@ namespace {
 constexpr const char16_t* kHeroImage = u"../../../Glyphdeck/resource/ui/resources/img/1x/kernwellSyncOn.png";
 constexpr const char16_t* kOwnerMismatch = u"Owner Mismatch";
 
-XmlNode append(XmlNode parent, std::u16string_view name, std::u16string_view text = {}) {
-    XmlNode child;
-    appendChildWithText(name, text, parent, child);
-    return child;
+XmlNode append(XmlNode parent, const char* name, std::u16string_view text = {}) {
+    return appendTextElement(parent, name, text);
 }
 
 std::u16string escaped(std::u16string text) {
@@ -88,33 +86,33 @@ const char16_t* familyStateText(const FontFamily& family) {
 }
 
 void appendFont(XmlNode familyNode, const Font& font) {
-    const XmlNode info = append(familyNode, u"fontsInfoList");
-    append(info, u"fontID", font.id);
-    append(info, u"fontTitle", escaped(font.variationName));
-    append(info, u"fontOwner", font.owner);
-    append(info, u"fontStatus", font.status);
-    append(info, u"fontInstallState", font.installState);
-    append(info, u"fontInstallStateUpdatedAt", font.installStateUpdatedAt);
-    append(info, u"fontExpiredAt", font.expiredAt);
-    append(info, u"fontSyncFontId", font.syncFontId);
-    append(info, u"fontFamilyWebId", font.familyWebId);
-    append(info, u"fontfvd", font.fvd);
+    const XmlNode info = append(familyNode, "fontsInfoList");
+    append(info, "fontID", font.id);
+    append(info, "fontTitle", escaped(font.variationName));
+    append(info, "fontOwner", font.owner);
+    append(info, "fontStatus", font.status);
+    append(info, "fontInstallState", font.installState);
+    append(info, "fontInstallStateUpdatedAt", font.installStateUpdatedAt);
+    append(info, "fontExpiredAt", font.expiredAt);
+    append(info, "fontSyncFontId", font.syncFontId);
+    append(info, "fontFamilyWebId", font.familyWebId);
+    append(info, "fontfvd", font.fvd);
 }
 
 void appendFamily(XmlNode root, FontFamily& family) {
     logging::panel(logging::kInfo, u"Updating Font : %s , Font prevStatus = %d, currStatus = %d",
                    family.familyName, static_cast<int>(family.prevStatus),
                    static_cast<int>(family.currStatus));
-    const XmlNode familyNode = append(root, u"fontFamily");
-    append(familyNode, u"fontFamilyName", escaped(family.familyName));
-    append(familyNode, u"fontFamilyNonLocalizedName", escaped(family.nonLocalizedName));
-    append(familyNode, u"fontFamilyURL", family.familyURL);
-    append(familyNode, u"syncedOneFont", family.syncedOneFont ? u"true" : u"false");
+    const XmlNode familyNode = append(root, "fontFamily");
+    append(familyNode, "fontFamilyName", escaped(family.familyName));
+    append(familyNode, "fontFamilyNonLocalizedName", escaped(family.nonLocalizedName));
+    append(familyNode, "fontFamilyURL", family.familyURL);
+    append(familyNode, "syncedOneFont", family.syncedOneFont ? u"true" : u"false");
     const std::u16string owner = familyOwner(family);
     for (const Font* font : displayOrder(family))
         appendFont(familyNode, *font);
-    append(familyNode, u"owner", owner);
-    append(familyNode, u"state", familyStateText(family));
+    append(familyNode, "owner", owner);
+    append(familyNode, "state", familyStateText(family));
     family.prevStatus = family.currStatus;
 }
 
@@ -126,37 +124,37 @@ void SerifonMessageManager::buildUIInitData(std::u16string& out) {
     XmlNode root;
     document.loadXml(u"<data></data>");
     document.getRootNode(root);
-    const XmlNode screens = append(root, u"screens");
-    const XmlNode startSync = append(screens, u"startSync");
-    append(startSync, u"heroImgPath", kHeroImage);
-    append(startSync, u"bulletPoints");
-    const XmlNode welcome = append(screens, u"welcome");
-    append(welcome, u"heroImgPath", kHeroImage);
-    append(welcome, u"bulletPoints");
-    const XmlNode syncOffScreen = append(screens, u"syncOff");
-    append(syncOffScreen, u"syncOffImagePath",
+    const XmlNode screens = append(root, "screens");
+    const XmlNode startSync = append(screens, "startSync");
+    append(startSync, "heroImgPath", kHeroImage);
+    append(startSync, "bulletPoints");
+    const XmlNode welcome = append(screens, "welcome");
+    append(welcome, "heroImgPath", kHeroImage);
+    append(welcome, "bulletPoints");
+    const XmlNode syncOffScreen = append(screens, "syncOff");
+    append(syncOffScreen, "syncOffImagePath",
            u"../../../Glyphdeck/resource/ui/resources/img/1x/Fonts-Pause.png");
-    append(screens, u"fontsDisabled");
-    const XmlNode synced = append(screens, u"synced");
-    append(synced, u"syncedIconPath",
+    append(screens, "fontsDisabled");
+    const XmlNode synced = append(screens, "synced");
+    append(synced, "syncedIconPath",
            u"../../../Glyphdeck/resource/ui/resources/img/1x/notification-checkmark.png");
-    append(synced, u"syncingNSpinnerImgPath",
+    append(synced, "syncingNSpinnerImgPath",
            u"../../../Glyphdeck/resource/ui/resources/img/1x/spinner-small-blue.png");
-    append(synced, u"waitingSpinnerImgPath",
+    append(synced, "waitingSpinnerImgPath",
            u"../../../Glyphdeck/resource/ui/resources/img/1x/spinner-small-white.png");
-    append(screens, u"waiting");
-    const XmlNode package = append(screens, u"syncPackageScreen");
-    append(package, u"checkingForUpdate", checkingForUpdateText);
-    append(package, u"updateHXComponentsProgressHeader", updateHXComponentsProgressHeaderText);
-    append(package, u"updateHXComponentsProgressDesc", updateHXComponentsProgressDescText);
-    append(package, u"updateHXComponentsErrorHeader", updateHXComponentsErrorHeaderText);
-    append(package, u"updateHXComponents", updateHXComponentsHeaderText);
-    append(package, u"learnMore", learnMoreText);
-    append(package, u"errorCode", errorCodeText);
-    append(package, u"learnMoreSyncLinkText", learnMoreLinkText);
-    append(package, u"updateNow", updateNowText);
-    append(package, u"retryUpdate", retryText);
-    append(package, u"progressPercentage", progressPercentageText);
+    append(screens, "waiting");
+    const XmlNode package = append(screens, "syncPackageScreen");
+    append(package, "checkingForUpdate", checkingForUpdateText);
+    append(package, "updateHXComponentsProgressHeader", updateHXComponentsProgressHeaderText);
+    append(package, "updateHXComponentsProgressDesc", updateHXComponentsProgressDescText);
+    append(package, "updateHXComponentsErrorHeader", updateHXComponentsErrorHeaderText);
+    append(package, "updateHXComponents", updateHXComponentsHeaderText);
+    append(package, "learnMore", learnMoreText);
+    append(package, "errorCode", errorCodeText);
+    append(package, "learnMoreSyncLinkText", learnMoreLinkText);
+    append(package, "updateNow", updateNowText);
+    append(package, "retryUpdate", retryText);
+    append(package, "progressPercentage", progressPercentageText);
     document.toXmlString(out);
 }
 
@@ -189,7 +187,7 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
         replaceAll(syncingLine, u"@#num@#", intToWString(totalDownloading));
         icon.iconType = 0;
     }
-    append(root, u"syncingFonts", syncingLine);
+    append(root, "syncingFonts", syncingLine);
     if (containerClient)
         containerClient->changeNotificationIcon(icon);
     std::u16string payload;

@@ -3,6 +3,8 @@
 namespace glyphdeck {
 
 void escapeXml(std::u16string& text) {
+    if (text.find_first_of(u"&\"'<>") == std::u16string::npos)
+        return;
     std::u16string escaped;
     escaped.reserve(text.size());
     for (const char16_t c : text) {

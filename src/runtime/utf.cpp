@@ -92,8 +92,14 @@ char16_t* convertInto(std::string_view text, char16_t* units, bool& wellFormed) 
 
 std::string toUtf8(std::u16string_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    size_t i = 0;
+    // Most texts of the payloads are ASCII; they are copied in one go.
+    while (i < text.size() && text[i] < 0x80)
+        ++i;
+    out.resize(i);
+    for (size_t k = 0; k < i; ++k)
+        out[k] = static_cast<char>(text[k]);
+    for (; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
             appendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));

@@ -242,10 +242,18 @@ bool appendChildWithText(std::u16string_view name, std::u16string_view text, Xml
     out = XmlNode();
     if (!parent)
         return false;
-    out = parent.append_child(toUtf8(name).c_str());
-    if (out)
-        out.append_child(pugi::node_pcdata).set_value(toUtf8(text).c_str());
+    out = appendTextElement(parent, toUtf8(name).c_str(), text);
     return true;
+}
+
+XmlNode appendTextElement(XmlNode parent, const char* name, std::u16string_view text) {
+    XmlNode element = parent.append_child(name);
+    if (element) {
+        // Short texts, the most, stay in the string's own storage: no allocation per element.
+        const std::string converted = toUtf8(text);
+        element.append_child(pugi::node_pcdata).set_value(converted.data(), converted.size());
+    }
+    return element;
 }
 
 bool appendCopy(XmlNode& node, XmlNode parent) {

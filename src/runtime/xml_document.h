@@ -60,6 +60,9 @@ XmlNode nodeAt(const std::vector<XmlNode>& nodes, int index);
 // reserve); false, out untouched, for the null node.
 bool nodeToXmlString(XmlNode node, std::u16string& out);
 bool appendChildWithText(std::u16string_view name, std::u16string_view text, XmlNode parent, XmlNode& out);
+// appendChildWithText for large payloads: the name is an ASCII literal, passed without conversion.
+// Returns the new element; null when parent cannot hold one.
+XmlNode appendTextElement(XmlNode parent, const char* name, std::u16string_view text);
 bool appendCopy(XmlNode& node, XmlNode parent);
 bool appendAttribute(XmlNode node, std::u16string_view name, std::u16string_view value);
 
