@@ -118,10 +118,15 @@ void BM_PlainSerialisationOfThePayload(benchmark::State& state) {
         state.SkipWithError("the pass sent no parsable payload");
         return;
     }
+    // Each write goes into a fresh string, as the pass's does.
     std::u16string out;
     for (auto _ : state) {
-        document.toXmlString(out);
-        benchmark::DoNotOptimize(out.data());
+        std::u16string written;
+        document.toXmlString(written);
+        benchmark::DoNotOptimize(written.data());
+        state.PauseTiming();
+        out = std::move(written);
+        state.ResumeTiming();
     }
     if (out != lastPayload)
         state.SkipWithError("the document does not write the pass's payload");

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "panel/panel_vocabulary.h"
@@ -14,9 +15,23 @@ namespace {
 constexpr const char16_t* kHeroImage = u"../../../Glyphdeck/resource/ui/resources/img/1x/kernwellSyncOn.png";
 constexpr const char16_t* kOwnerMismatch = u"Owner Mismatch";
 
-XmlNode append(XmlNode parent, const char* name, std::u16string_view text = {}) {
-    return appendTextElement(parent, name, text);
-}
+// Builds a payload and keeps an estimate of its serialised length, so that the text of a large view is
+// written into storage reserved once instead of growing through many copies.
+class PayloadBuilder {
+  public:
+    XmlNode append(XmlNode parent, const char* name, std::u16string_view text = {}) {
+        // Start tag, end tag and the text; the reserve leaves room for what escaping adds.
+        estimatedLength += 2 * std::char_traits<char>::length(name) + 5 + text.size();
+        return appendTextElement(parent, name, text);
+    }
+
+    void appendFamily(XmlNode root, FontFamily& family);
+
+    size_t estimatedLength = 0;
+
+  private:
+    void appendFont(XmlNode familyNode, const Font& font);
+};
 
 std::u16string escaped(std::u16string text) {
     escapeXml(text);
@@ -85,7 +100,7 @@ const char16_t* familyStateText(const FontFamily& family) {
     return family.currStatus == Deactivated ? u"deactivated" : u"activated";
 }
 
-void appendFont(XmlNode familyNode, const Font& font) {
+void PayloadBuilder::appendFont(XmlNode familyNode, const Font& font) {
     const XmlNode info = append(familyNode, "fontsInfoList");
     append(info, "fontID", font.id);
     append(info, "fontTitle", escaped(font.variationName));
@@ -99,7 +114,7 @@ void appendFont(XmlNode familyNode, const Font& font) {
     append(info, "fontfvd", font.fvd);
 }
 
-void appendFamily(XmlNode root, FontFamily& family) {
+void PayloadBuilder::appendFamily(XmlNode root, FontFamily& family) {
     logging::panel(logging::kInfo, u"Updating Font : %s , Font prevStatus = %d, currStatus = %d",
                    family.familyName, static_cast<int>(family.prevStatus),
                    static_cast<int>(family.currStatus));
@@ -124,6 +139,10 @@ void SerifonMessageManager::buildUIInitData(std::u16string& out) {
     XmlNode root;
     document.loadXml(u"<data></data>");
     document.getRootNode(root);
+    PayloadBuilder builder;
+    const auto append = [&builder](XmlNode parent, const char* name, std::u16string_view text = {}) {
+        return builder.append(parent, name, text);
+    };
     const XmlNode screens = append(root, "screens");
     const XmlNode startSync = append(screens, "startSync");
     append(startSync, "heroImgPath", kHeroImage);
@@ -166,6 +185,7 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
     XmlNode root;
     document.loadXml(u"<data></data>");
     document.getRootNode(root);
+    PayloadBuilder builder;
     bool sent = false;
     int totalDownloading = 0;
     for (auto& [name, family] : store) {
@@ -174,7 +194,7 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
             continue;
         sent = true;
         family.updated = false;
-        appendFamily(root, family);
+        builder.appendFamily(root, family);
     }
     if (!sent)
         return;
@@ -187,10 +207,11 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
         replaceAll(syncingLine, u"@#num@#", intToWString(totalDownloading));
         icon.iconType = 0;
     }
-    append(root, "syncingFonts", syncingLine);
+    builder.append(root, "syncingFonts", syncingLine);
     if (containerClient)
         containerClient->changeNotificationIcon(icon);
     std::u16string payload;
+    payload.reserve(builder.estimatedLength + builder.estimatedLength / 50 + 64);
     document.toXmlString(payload);
     if (uiInitialized)
         sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kUpdateSyncedScreen, payload);

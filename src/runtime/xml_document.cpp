@@ -185,10 +185,9 @@ bool XmlDocument::getNodeText(std::u16string_view xpath, std::u16string& out, Xm
 }
 
 bool XmlDocument::toXmlString(std::u16string& out) const {
-    std::u16string text;
-    Utf16Writer writer(text);
+    out.clear();
+    Utf16Writer writer(out);
     document_.save(writer, "", pugi::format_raw, pugi::encoding_utf16_le);
-    out = std::move(text);
     return true;
 }
 

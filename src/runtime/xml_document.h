@@ -41,7 +41,8 @@ class XmlDocument {
     // Text of the first match: an attribute's value or an element's own text. False, out unchanged,
     // when nothing matches.
     bool getNodeText(std::u16string_view xpath, std::u16string& out, XmlNode context = {}) const;
-    // The whole document with its declaration; always true.
+    // out = the whole document with its declaration (out's storage is reused, so a caller may
+    // reserve); always true.
     bool toXmlString(std::u16string& out) const;
 
     pugi::xml_document& document() { return document_; }
