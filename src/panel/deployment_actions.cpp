@@ -22,9 +22,7 @@ constexpr int32_t kNormalIcon = 5;
 // The launcher installs the synchronisation service's package without asking the user.
 std::u16string buildInstallRequest() {
     XmlDocument document;
-    XmlNode root;
-    document.loadXml(u"<request/>");
-    document.getRootNode(root);
+    const XmlNode root = document.loadTemplate(u"<request/>");
     XmlNode child;
     appendChildWithText(u"sapcode", ids::kTandrel, root, child);
     appendChildWithText(u"silent-mode", u"true", root, child);
@@ -35,9 +33,7 @@ std::u16string buildInstallRequest() {
 
 std::u16string buildPinMessage(const std::u16string& pinType, bool show) {
     XmlDocument document;
-    XmlNode root;
-    document.loadXml(u"<message/>");
-    document.getRootNode(root);
+    const XmlNode root = document.loadTemplate(u"<message/>");
     XmlNode child;
     appendChildWithText(u"type", pinType, root, child);
     appendChildWithText(u"shouldShow", show ? u"true" : u"false", root, child);

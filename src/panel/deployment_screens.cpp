@@ -130,9 +130,7 @@ void SerifonMessageManager::ShowSyncPackageInstallUpdateErrorScreen(
     const std::u16string& secondaryButtonText, const std::u16string& secondaryButtonClickHandler,
     bool showSpinner, bool showError, const std::u16string& hyperlink, const std::u16string& progress) {
     XmlDocument document;
-    XmlNode root;
-    document.loadXml(u"<message/>");
-    document.getRootNode(root);
+    const XmlNode root = document.loadTemplate(u"<message/>");
     XmlNode child;
     appendChildWithText(u"deploymentState", kind, root, child);
     if (!header.empty())

@@ -15,9 +15,7 @@ namespace {
 std::u16string buildAgentRequest(std::u16string_view type, std::u16string_view requestId,
                                  const std::u16string* fontId = nullptr) {
     XmlDocument document;
-    XmlNode root;
-    document.loadXml(u"<request></request>");
-    document.getRootNode(root);
+    const XmlNode root = document.loadTemplate(u"<request></request>");
     XmlNode child;
     appendChildWithText(u"type", type, root, child);
     appendChildWithText(u"requestId", requestId, root, child);

@@ -85,9 +85,7 @@ void SerifonMessageManager::updateUIState() {
 void SerifonMessageManager::sendSwitchScreen(const std::u16string& screen) {
     logging::panel(logging::kInfo, u"Sending SWITCHSCREEN message to UI");
     XmlDocument document;
-    XmlNode root;
-    document.loadXml(u"<data></data>");
-    document.getRootNode(root);
+    const XmlNode root = document.loadTemplate(u"<data></data>");
     XmlNode child;
     appendChildWithText(u"screen", screen, root, child);
     std::u16string payload;

@@ -22,8 +22,8 @@ struct PrefsField {
 // A "<z4prefs>" document with one child per field, in order; false when the template did not load.
 bool buildPrefsPayload(std::initializer_list<PrefsField> fields, bool global, std::u16string& payload) {
     XmlDocument document;
-    XmlNode root;
-    if (!document.loadXml(u"<z4prefs/>") || !document.getRootNode(root))
+    const XmlNode root = document.loadTemplate(u"<z4prefs/>");
+    if (!root)
         return false;
     XmlNode child;
     for (const PrefsField& field : fields)

@@ -136,9 +136,7 @@ void PayloadBuilder::appendFamily(XmlNode root, FontFamily& family) {
 void SerifonMessageManager::buildUIInitData(std::u16string& out) {
     logging::panel(logging::kInfo, u"Sending INIT message to UI");
     XmlDocument document;
-    XmlNode root;
-    document.loadXml(u"<data></data>");
-    document.getRootNode(root);
+    const XmlNode root = document.loadTemplate(u"<data></data>");
     PayloadBuilder builder;
     const auto append = [&builder](XmlNode parent, const char* name, std::u16string_view text = {}) {
         return builder.append(parent, name, text);
@@ -182,9 +180,7 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
     if (currentState != Synced)
         return;
     XmlDocument document;
-    XmlNode root;
-    document.loadXml(u"<data></data>");
-    document.getRootNode(root);
+    const XmlNode root = document.loadTemplate(u"<data></data>");
     PayloadBuilder builder;
     bool sent = false;
     int totalDownloading = 0;

@@ -8,14 +8,26 @@ namespace {
 constexpr size_t kDefaultDimensionThreshold = 4;
 
 // An <event/> document and its eventParamData element, to which eventParam children are added.
+// The fields written only when set: their element in the umr form, their parameter in the ingest form.
+struct OptionalField {
+    const char16_t* umrName;
+    const char16_t* ingestName;
+    std::u16string AnalyticsEvent::*member;
+};
+
+constexpr OptionalField kOptionalFields[] = {
+    {u"eventSubCode", u"event_subcode", &AnalyticsEvent::eventSubCode},
+    {u"userGuid", u"userGuid", &AnalyticsEvent::userGuid},
+    {u"eventReqActionCode", u"eventReqActionCode", &AnalyticsEvent::eventReqActionCode},
+    {u"userTID", u"userTID", &AnalyticsEvent::userTID},
+    {u"blob", u"blob", &AnalyticsEvent::blob},
+};
+
 struct EventDocument {
     XmlDocument document;
     XmlNode root;
 
-    EventDocument() {
-        document.loadXml(u"<event/>");
-        document.getRootNode(root);
-    }
+    EventDocument() : root(document.loadTemplate(u"<event/>")) {}
 
     void addText(std::u16string_view name, std::u16string_view text) {
         XmlNode ignored;
@@ -47,15 +59,9 @@ bool AnalyticsEvent::addParam(const char16_t* key, const char16_t* value) {
 bool AnalyticsEvent::toUmrXml(std::u16string& out) const {
     EventDocument event;
     event.addText(u"eventCode", eventCode);
-    const std::pair<const char16_t*, const std::u16string*> optional[] = {
-        {u"eventSubCode", &eventSubCode},
-        {u"userGuid", &userGuid},
-        {u"eventReqActionCode", &eventReqActionCode},
-        {u"userTID", &userTID},
-        {u"blob", &blob}};
-    for (const auto& [name, value] : optional) {
-        if (!value->empty())
-            event.addText(name, *value);
+    for (const OptionalField& field : kOptionalFields) {
+        if (const std::u16string& value = this->*field.member; !value.empty())
+            event.addText(field.umrName, value);
     }
     const XmlNode paramData = event.addParamData();
     for (const auto& [name, value] : params)
@@ -70,15 +76,9 @@ bool AnalyticsEvent::toIngestXml(std::u16string& out) const {
     for (const auto& [name, value] : params)
         EventDocument::addParam(paramData, prefix + name, value);
     EventDocument::addParam(paramData, prefix + u"event_code", eventCode);
-    const std::pair<const char16_t*, const std::u16string*> optional[] = {
-        {u"event_subcode", &eventSubCode},
-        {u"userGuid", &userGuid},
-        {u"eventReqActionCode", &eventReqActionCode},
-        {u"userTID", &userTID},
-        {u"blob", &blob}};
-    for (const auto& [name, value] : optional) {
-        if (!value->empty())
-            EventDocument::addParam(paramData, prefix + name, *value);
+    for (const OptionalField& field : kOptionalFields) {
+        if (const std::u16string& value = this->*field.member; !value.empty())
+            EventDocument::addParam(paramData, prefix + field.ingestName, value);
     }
     for (const auto& [name, value] : dimensions)
         EventDocument::addParam(paramData, name, value);

@@ -60,8 +60,8 @@ std::u16string notificationIconTypeName(int32_t iconType) {
 
 std::u16string buildNotificationIconXml(const NotificationIconData& data) {
     XmlDocument document;
-    XmlNode root;
-    if (!document.loadXml(u"<NotificationIconData/>") || !document.getRootNode(root))
+    const XmlNode root = document.loadTemplate(u"<NotificationIconData/>");
+    if (!root)
         return {};
     XmlNode child;
     appendChildWithText(u"iconType", notificationIconTypeName(data.iconType), root, child);

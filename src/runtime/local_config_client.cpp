@@ -25,8 +25,8 @@ void LocalConfigClient::sendRequest(const std::u16string& name, const std::u16st
 
 bool LocalConfigClient::getLocalConfigXmlPath(std::u16string& answer) {
     XmlDocument document;
-    XmlNode root;
-    if (!document.loadXml(u"<z4prefs/>") || !document.getRootNode(root))
+    const XmlNode root = document.loadTemplate(u"<z4prefs/>");
+    if (!root)
         return false;
     XmlNode appId;
     appendChildWithText(u"appID", ids.appID, root, appId);

@@ -11,9 +11,7 @@ namespace {
 // The <localize> payload; with a text, it also carries localizeData/data.
 std::u16string buildLocalizePayload(const AppletMessageManager& manager, const std::u16string* text) {
     XmlDocument document;
-    XmlNode root;
-    document.loadXml(u"<localize></localize>");
-    document.getRootNode(root);
+    const XmlNode root = document.loadTemplate(u"<localize></localize>");
     XmlNode child;
     appendChildWithText(u"appletID", ids::kPanelBl, root, child);
     appendChildWithText(u"appletVersion", ids::kVersion1, root, child);

@@ -145,6 +145,13 @@ bool XmlDocument::loadFile(const std::u16string& path) {
     return static_cast<bool>(document_.load_file(file.c_str(), pugi::parse_default, pugi::encoding_auto));
 }
 
+XmlNode XmlDocument::loadTemplate(std::u16string_view text) {
+    XmlNode root;
+    if (loadXml(text))
+        getRootNode(root);
+    return root;
+}
+
 bool XmlDocument::getRootNode(XmlNode& out) const {
     out = document_.first_child();
     return static_cast<bool>(out);

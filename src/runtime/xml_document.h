@@ -30,6 +30,9 @@ class XmlDocument {
     // missing file, a directory or a device.
     bool loadFile(const std::u16string& path);
 
+    // Loads a payload's constant template and returns its root element (the null node if it did not
+    // parse, which every node operation takes as "no node").
+    XmlNode loadTemplate(std::u16string_view text);
     // out = the document's first child (the root element of a loaded document); false when none.
     bool getRootNode(XmlNode& out) const;
     // First match of the XPath in document order, evaluated at context (the document when null); the
