@@ -89,6 +89,10 @@ struct ParseCase {
     const char16_t* families;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ParseCodeTest : public FontAgentProtocolTest, public ::testing::WithParamInterface<ParseCase> {};
 
 TEST_P(ParseCodeTest, GivesTheCodeOfTheLastFailureMet) {
@@ -152,6 +156,10 @@ struct LocaleCase {
     std::u16string entries;  // the locale elements under properties/i18n/locales
     std::u16string families;
 };
+
+void PrintTo(const LocaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LocaleMatchTest : public FontAgentProtocolTest, public ::testing::WithParamInterface<LocaleCase> {};
 
@@ -321,6 +329,10 @@ struct BadResponseCase {
     int code;
     const char16_t* families;
 };
+
+void PrintTo(const BadResponseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadResponseTest : public FontAgentProtocolTest,
                         public ::testing::WithParamInterface<BadResponseCase> {};

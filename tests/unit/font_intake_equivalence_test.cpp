@@ -183,6 +183,10 @@ struct IntakeCase {
     std::u16string payload;
 };
 
+void PrintTo(const IntakeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FontIntakeEquivalenceTest : public testing::LifecycleFixture,
                                   public ::testing::WithParamInterface<IntakeCase> {
   protected:

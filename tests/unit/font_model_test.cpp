@@ -76,6 +76,10 @@ struct FamilyCase {
     const char16_t* family;
 };
 
+void PrintTo(const FamilyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FamilyStatusTest : public FontModelTest, public ::testing::WithParamInterface<FamilyCase> {};
 
 TEST_P(FamilyStatusTest, FollowsTheFontsOfTheFamily) {

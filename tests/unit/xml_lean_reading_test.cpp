@@ -35,6 +35,10 @@ struct TextCase {
     std::u16string reparsed;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ReparsedTextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ReparsedTextTest, ReadsAsTheRoundTripWould) {

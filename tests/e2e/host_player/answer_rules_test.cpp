@@ -26,6 +26,10 @@ struct RuleCase {
     std::optional<std::u16string> expected;
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AnswerRuleMatching : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(AnswerRuleMatching, LatestMatchingRuleAnswers) {

@@ -11,6 +11,10 @@ struct MalformedCase {
     const char* error;  // a part of the message, with the line where one is known
 };
 
+void PrintTo(const MalformedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MalformedScenario : public testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedScenario, IsRefusedWithFileLineAndProblem) {
@@ -89,6 +93,10 @@ struct ContentCase {
     const char* route;
     std::u16string payload;
 };
+
+void PrintTo(const ContentCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PayloadContent : public testing::TestWithParam<ContentCase> {};
 
