@@ -37,6 +37,8 @@ void SerifonMessageManager::updateFontsStateBasedOnPref() {
         currentState = previousState = offState;
         waitingForFontsInfo = false;
     }
+    // The request and the screen switch go out without the lock: a host thread never holds it while
+    // it calls the host, which may route a message back to the panel on another thread.
     SyncOff();
     bool viewRegistered = false;
     {

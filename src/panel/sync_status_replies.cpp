@@ -28,7 +28,13 @@ std::u16string serialise(const XmlDocument& document) {
 
 std::u16string SerifonMessageManager::getGlyphdeckErrorState() {
     logging::panel(logging::kInfo, u"Inside getGlyphdeckErrorState");
-    if (!glyphdeckEnabled || isPanelUIHidden())
+    bool enabled = false;
+    {
+        // The user context may be changing the flag on another host thread.
+        platform::ScopedLock guard(messengerLock);
+        enabled = glyphdeckEnabled;
+    }
+    if (!enabled || isPanelUIHidden())
         return u"FontsDisabledForUser";
     if (!signedIn)
         return u"SignInPending";

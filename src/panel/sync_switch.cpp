@@ -142,7 +142,13 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
 
     if (!success) {
         logging::panel(logging::kInfo, u"Vexlite sent failure response");
-        if (defaultSyncPreference == kDefaultSyncOff) {
+        // The user context may be changing the default on another host thread.
+        bool defaultOff = false;
+        {
+            platform::ScopedLock guard(messengerLock);
+            defaultOff = defaultSyncPreference == kDefaultSyncOff;
+        }
+        if (defaultOff) {
             logging::panel(logging::kWarning,
                            u"Deafult Fonts Sync is off for user...should ignore failures from vexlite");
             {

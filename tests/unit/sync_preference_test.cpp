@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -100,6 +101,53 @@ TEST_F(SyncPreferenceTest, VisibilityDrivesSyncWhileTheChoiceIsOn) {
                   c.expected)
             << c.name;
     }
+}
+
+std::u16string contextWith(const std::u16string& panelEnabled, const std::u16string& syncDefault) {
+    return u"<context><feature-response><feature-entry id=\"hxw.fw.loading.HXWFonts\" state=\"ENABLED\"/>"
+           u"<feature-entry id=\"hxw.fw.glyphdeckEnabled\" state=\"" +
+           panelEnabled + u"\"/><feature-entry id=\"hxw.fonts.preference.sync.default\" state=\"" +
+           syncDefault + u"\"/></feature-response></context>";
+}
+
+// The user context writes the enabled flag, the pending default and both states, and applying the
+// default writes the states again: all of it read by the worker's pass. Run against a worker busy
+// with font pushes, for the ThreadSanitizer build.
+TEST(SyncPreferenceWithWorkerTest, ContextAndDefaultKeepClearOfTheWorkersPass) {
+    testing::HandlerMapsGuard maps;
+    deleteFontFamilies();
+    {
+        testing::RecordingHost host;
+        testing::LogCapture log;
+        host.answer(ids::kContainer, u"IsPanelHidden", u"false");
+        // No stored choice: the account's default decides every time.
+        host.answerWhenPayloadHas(ids::kPrefs, u"GetValue", u"<key>fontSync</key>", u"");
+        SerifonMessageManager manager{
+            WorkerTiming{std::chrono::milliseconds(1), std::chrono::milliseconds(1)}};
+        const HostInterface functions = host.hostInterface();
+        manager.initialize(testing::kArgs, &functions);
+        manager.tandrelRunning = manager.signedIn = true;
+        AppletMessage init;
+        init.payload = u"<data><uiInstanceID>A</uiInstanceID></data>";
+        manager.Init(init);
+        for (int round = 0; round < 200; ++round) {
+            manager.reapplyStateOnUserContext = true;
+            manager.UserContextData(round % 2 == 0 ? contextWith(u"false", u"OFF")
+                                                   : contextWith(u"true", u"ON"));
+            // The agent's message ends the waiting, so the pass finds a new state and switches the
+            // screen, reading the enabled flag.
+            manager.FontsInfoPush(
+                u"<push><font><id>f-1</id><status>activated</status>"
+                u"<properties><familyName>Alder Sans</familyName></properties></font></push>");
+        }
+        EXPECT_TRUE(log.waitForLine(u"UI is Updating to Sync Off State")) << "the worker never switched";
+        manager.ShuttingDown(u"");
+        platform::ScopedLock guard(manager.messengerLock);
+        EXPECT_EQ(u"enabled " + intToWString(manager.glyphdeckEnabled) + u" default " +
+                      intToWString(manager.defaultSyncPreference),
+                  u"enabled 1 default 0");
+    }
+    deleteFontFamilies();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "sync_fixture.h"
 
@@ -69,6 +71,37 @@ TEST_F(SyncSwitchTest, RequestPayloadAndRoute) {
             kDeclaration +
             u"<request><type>UpdatePreferencesRequest</type><requestId>4172-0385-6690-1002</requestId>"
             u"<preferences><syncStatus>OFF</syncStatus></preferences></request>");
+}
+
+// UserContextData may change the account's default and the panel's enabled flag on another host
+// thread while the agent's answers are handled; both sides take the lock. The sanitizer build sees a
+// read that does not; the plain build checks that every parked request was answered once.
+TEST_F(SyncSwitchTest, AnswersWhileAnotherHostThreadChangesTheDefault) {
+    constexpr int kAnswers = 60;
+    manager.signedIn = manager.tandrelRunning = true;
+    std::atomic<bool> done{false};
+    std::thread userContext([this, &done] {
+        for (int round = 0; !done.load(); ++round) {
+            {
+                platform::ScopedLock guard(manager.messengerLock);
+                manager.defaultSyncPreference = round % 2 == 0 ? kDefaultSyncOff : kNoDefaultSyncPending;
+                manager.glyphdeckEnabled = round % 3 != 0;
+            }
+            std::this_thread::yield();
+        }
+    });
+    for (int answer = 0; answer < kAnswers; ++answer) {
+        parkExternalRequest(answer % 2 == 0 ? u"OFF" : u"ON");
+        manager.UpdatePreferencesResponse(agentAnswer(u"failure", u"ext-1"));
+    }
+    done = true;
+    userContext.join();
+
+    int replies = 0;
+    for (const testing::SentRecord& record : host.sent())
+        replies += record.messageName == u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse" ? 1 : 0;
+    EXPECT_EQ(replies, kAnswers);
+    EXPECT_TRUE(manager.pendingSyncStatusRequests.empty());
 }
 
 // The agent's answer, row by row: what the panel had, what the agent said, and what the panel then
