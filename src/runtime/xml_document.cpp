@@ -89,11 +89,15 @@ bool isWhiteSpaceOnly(const char* text) {
 }
 
 // The slow way, for the texts that a round trip changes (line ends, invalid UTF-8 that character
-// references can produce): the round trip itself, on this one node.
-bool reparseText(XmlNode text, std::u16string& out) {
+// references can produce, texts side by side): the round trip itself, on the nodes first to last.
+bool reparseText(XmlNode first, XmlNode last, std::u16string& out) {
     pugi::xml_document scratch;
     XmlNode holder = scratch.append_child("t");
-    holder.append_copy(text);
+    for (XmlNode text = first;; text = text.next_sibling()) {
+        holder.append_copy(text);
+        if (text == last)
+            break;
+    }
     std::u16string serialised;
     Utf16Writer writer(serialised);
     holder.print(writer, "", pugi::format_raw, pugi::encoding_utf16_le);
@@ -117,7 +121,17 @@ bool reparsedValue(XmlNode text, std::u16string& out) {
         if (assignUtf16(value, out))
             return true;
     }
-    return reparseText(text, out);
+    return reparseText(text, text, out);
+}
+
+// The last of the text nodes that stand side by side from text on. The parser leaves two of them
+// where it dropped a comment or a processing instruction; written out they become one text.
+XmlNode lastOfTextRun(XmlNode text) {
+    if (text.type() != pugi::node_pcdata)
+        return text;
+    while (text.next_sibling().type() == pugi::node_pcdata)
+        text = text.next_sibling();
+    return text;
 }
 
 bool canHoldChildren(XmlNode node) {
@@ -169,7 +183,9 @@ std::vector<XmlNode> XmlDocument::selectNodes(std::u16string_view xpath, int* co
         return nodes;
     const pugi::xpath_query query(toUtf8(xpath).c_str());
     const XmlNode base = context ? context : XmlNode(document_);
-    const pugi::xpath_node_set matches = base.select_nodes(query);
+    pugi::xpath_node_set matches = base.select_nodes(query);
+    // The library leaves the matches of a path through nested elements in the order of its steps.
+    matches.sort();
     nodes.reserve(matches.size());
     for (const pugi::xpath_node& match : matches)
         nodes.push_back(match.node());
@@ -331,8 +347,12 @@ void readOwnText(XmlNode node, std::u16string& out) {
 
 void readReparsedOwnText(XmlNode node, std::u16string& out) {
     for (XmlNode child = node.first_child(); child; child = child.next_sibling()) {
-        if (isText(child) && reparsedValue(child, out))
+        if (!isText(child))
+            continue;
+        const XmlNode last = lastOfTextRun(child);
+        if (last == child ? reparsedValue(child, out) : reparseText(child, last, out))
             return;
+        child = last;
     }
     out.clear();
 }

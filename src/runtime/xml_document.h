@@ -95,8 +95,9 @@ bool holdsOnlyText(XmlNode element);
 // out = nodeOwnText(node).
 void readOwnText(XmlNode node, std::u16string& out);
 // out = the element's own text as it would read after serialising the element and parsing the text
-// again: text nodes of white space alone are gone, line ends are normalised, and what character
-// references made invalid in UTF-8 is cleaned as the UTF-16 parse cleans it.
+// again: text nodes of white space alone are gone, line ends are normalised, what character
+// references made invalid in UTF-8 is cleaned as the UTF-16 parse cleans it, and texts that a
+// dropped comment or processing instruction kept apart read as one.
 void readReparsedOwnText(XmlNode element, std::u16string& out);
 
 }  // namespace glyphdeck

@@ -294,6 +294,17 @@ INSTANTIATE_TEST_SUITE_P(
             u"<familyName>One</familyName><familyName>Two</familyName><familyURL>/u</familyURL>"
             u"</properties><status>nonsense</status><properties><fullName>Second</fullName></properties>"
             u"</font><font><id>r</id><status>activated</status></font></fontsInfo></response>"},
+        // A comment or instruction inside a text: dropped by the parser, which leaves the text in two
+        // pieces that a round trip writes and reads as one.
+        IntakeCase{"CommentsInsideTheTextsOfAResponse", false, u"en_US",
+                   u"<response><fontsInfo><font><id>a<!-- c -->1</id><status>down<?pi x?>loading</status>"
+                   u"<properties><familyName>&#32;<!-- c -->Se<!-- c -->rif</familyName><fullName>F<!-- c -->"
+                   u"ull</fullName></properties></font></fontsInfo></response>"},
+        IntakeCase{"CommentsInsideTheTextsOfAPush", true, u"en_US",
+                   u"<push><font><id>a<!-- c -->1</id><status>activated</status><properties><familyName>Se"
+                   u"<!-- c -->rif</familyName><i18n><locales><locale><ianaTag>e<!-- c -->n</ianaTag>"
+                   u"<familyName>Lo<!-- c -->cal</familyName></locale></locales></i18n></properties></font>"
+                   u"</push>"},
         IntakeCase{"CutShort", false, u"en_US",
                    u"<response><fontsInfo><font><id>c</id><status>activated</status><properties>"
                    u"<familyName>Serif</familyName><fullName>Cut"},

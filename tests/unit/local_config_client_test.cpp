@@ -88,6 +88,15 @@ TEST_F(LocalConfigTest, RedirectionsFirstUsableLinkWins) {
               u"a.example=>b.example;c.example=>d.example;https://e.example/=>https://f.example/;");
 }
 
+TEST_F(LocalConfigTest, LinksAreTakenInDocumentOrderAlsoWhenNested) {
+    // The nested link comes before the outer link that follows it, so it is the first usable one.
+    EXPECT_EQ(loadFile(links("<link><from>a.example</from><to></to><Z4Config><redirections><hostRedirections>"
+                             "<link><from>a.example</from><to>nested.example</to></link>"
+                             "</hostRedirections></redirections></Z4Config></link>"
+                             "<link><from>a.example</from><to>later.example</to></link>")),
+              u"a.example=>nested.example;");
+}
+
 TEST_F(LocalConfigTest, FileWithoutRedirectionsStillMakesAClient) {
     EXPECT_EQ(loadFile("<Z4Config/>"), u"");
     EXPECT_EQ(loadFile("<Other><redirections/></Other>"), u"");

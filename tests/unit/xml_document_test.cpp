@@ -289,6 +289,17 @@ TEST_F(QueryTest, SelectNodesInDocumentOrder) {
     EXPECT_EQ(matches(u"//link/@name"), u"null,null,null,#3");
 }
 
+TEST(XmlDocumentQuery, SelectNodesOfNestedMatchesInDocumentOrder) {
+    XmlDocument document;
+    ASSERT_TRUE(document.loadXml(u"<r><a><b n=\"1\"><a><b n=\"2\"/></a></b><b n=\"3\"/></a></r>"));
+    int count = 0;
+    std::u16string order;
+    for (const XmlNode node : document.selectNodes(u"//a/b", &count))
+        order += attributeValue(node, u"n");
+    EXPECT_EQ(order, u"123");
+    EXPECT_EQ(count, 3);
+}
+
 TEST_F(QueryTest, SelectNodesRelativeToAContext) {
     const XmlNode link = document.selectNode(u"//link");
     EXPECT_EQ(matches(u"from", link), u"from:,#1");

@@ -69,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"LoneSurrogateReferenceIsDropped", u"a&#xD800;b", u"ab"},
                       TextCase{"LoneSurrogateReferenceAloneIsGone", u"&#xD800;<![CDATA[q]]>", u"q"},
                       TextCase{"SurrogateReferencesPairUp", u"&#xD83D;&#xDE00;", u"\xD83D\xDE00"},
-                      TextCase{"BeyondUnicodeIsDropped", u"x&#x110000;", u"x"}),
+                      TextCase{"BeyondUnicodeIsDropped", u"x&#x110000;", u"x"},
+                      TextCase{"TextsAroundADroppedCommentAreOne", u"ab<!-- c -->cd<?pi x?>ef<b/>g",
+                               u"abcdef"},
+                      TextCase{"WhiteSpaceBeforeADroppedCommentJoinsTheText", u"&#32;<!-- c -->z", u" z"},
+                      TextCase{"WhiteSpaceAloneOnBothSidesIsGone", u"&#32;<!-- c -->&#9;<b/>z", u"z"},
+                      TextCase{"LineEndAcrossADroppedComment", u"x&#13;<!-- c -->&#10;y", u"x\ny"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 TEST(ReparsedText, AgreesWithTheRoundTripForEveryKindOfCharacterReference) {
