@@ -3,16 +3,6 @@
 #include "runtime/xml_document.h"
 
 namespace glyphdeck {
-namespace {
-
-XmlNode append(XmlNode parent, std::u16string_view name, std::u16string_view text = {}) {
-    XmlNode child;
-    appendChildWithText(name, text, parent, child);
-    return child;
-}
-
-}  // namespace
-
 std::u16string alertDialogTypeName(int32_t type) {
     switch (type) {
         case 0:
@@ -45,32 +35,32 @@ std::u16string buildAlertWithListXml(const AlertWithListData& data) {
     if (!root)
         return {};
     // The container reads the elements in this order, which is not the record's.
-    append(root, u"type", alertDialogTypeName(data.type));
-    append(root, u"title", data.title);
-    append(root, u"heading", data.heading);
-    append(root, u"subHeading", data.subHeading);
-    append(root, u"picture", data.picture);
-    append(root, u"linkText", data.linkText);
-    append(root, u"iconType", alertIconTypeName(data.iconType));
-    append(root, u"onActionMessage", data.onActionMessage);
-    append(root, u"sendViaMainThread", data.sendViaMainThread ? u"true" : u"false");
-    append(root, u"context", data.context);
-    const XmlNode clientInfo = append(root, u"ActionReceiverClientInfo");
-    append(clientInfo, u"id", data.clientInfo.id);
-    append(clientInfo, u"version", data.clientInfo.version);
-    append(clientInfo, u"instanceId", data.clientInfo.instanceId);
-    append(root, u"okText", data.okText);
-    append(root, u"cancelText", data.cancelText);
-    append(root, u"tertiatyButtonText", data.tertiatyButtonText);
-    const XmlNode messages = append(root, u"messages");
+    appendTextElement(root, "type", alertDialogTypeName(data.type));
+    appendTextElement(root, "title", data.title);
+    appendTextElement(root, "heading", data.heading);
+    appendTextElement(root, "subHeading", data.subHeading);
+    appendTextElement(root, "picture", data.picture);
+    appendTextElement(root, "linkText", data.linkText);
+    appendTextElement(root, "iconType", alertIconTypeName(data.iconType));
+    appendTextElement(root, "onActionMessage", data.onActionMessage);
+    appendTextElement(root, "sendViaMainThread", data.sendViaMainThread ? u"true" : u"false");
+    appendTextElement(root, "context", data.context);
+    const XmlNode clientInfo = appendTextElement(root, "ActionReceiverClientInfo", u"");
+    appendTextElement(clientInfo, "id", data.clientInfo.id);
+    appendTextElement(clientInfo, "version", data.clientInfo.version);
+    appendTextElement(clientInfo, "instanceId", data.clientInfo.instanceId);
+    appendTextElement(root, "okText", data.okText);
+    appendTextElement(root, "cancelText", data.cancelText);
+    appendTextElement(root, "tertiatyButtonText", data.tertiatyButtonText);
+    const XmlNode messages = appendTextElement(root, "messages", u"");
     for (const AlertMessage& item : data.messages) {
-        const XmlNode message = append(messages, u"message");
-        append(message, u"heading", item.heading);
-        append(message, u"subHeading", item.subHeading);
-        append(message, u"linkText", item.linkText);
-        append(message, u"iconType", item.iconType != 0 ? u"warning" : u"none");
-        append(message, u"context", item.context);
-        append(message, u"onActionMessage", item.onActionMessage);
+        const XmlNode message = appendTextElement(messages, "message", u"");
+        appendTextElement(message, "heading", item.heading);
+        appendTextElement(message, "subHeading", item.subHeading);
+        appendTextElement(message, "linkText", item.linkText);
+        appendTextElement(message, "iconType", item.iconType != 0 ? u"warning" : u"none");
+        appendTextElement(message, "context", item.context);
+        appendTextElement(message, "onActionMessage", item.onActionMessage);
     }
     std::u16string payload;
     document.toXmlString(payload);
