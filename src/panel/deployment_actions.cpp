@@ -14,11 +14,6 @@ constexpr const char16_t* kLearnMoreClickedEvent = u"QHXN_ASSETS_LEARN_MORE_CLIC
 constexpr const char16_t* kRetryClickedEvent = u"QHXN_ASSETS_RETRY_CLICKED";
 constexpr const char16_t* kUpdateClickedEvent = u"QHXN_ASSETS_UPDATE_CLICKED";
 
-// Tray icon types of the container (see NotificationIconData).
-constexpr int32_t kSyncErrorIcon = 1;
-constexpr int32_t kBadgeIcon = 2;
-constexpr int32_t kNormalIcon = 5;
-
 // The launcher installs the synchronisation service's package without asking the user.
 std::u16string buildInstallRequest() {
     XmlDocument document;

@@ -196,12 +196,12 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
         return;
 
     NotificationIconData icon;
-    icon.iconType = 5;
+    icon.iconType = kNormalIcon;
     std::u16string syncingLine;
     if (totalDownloading > 0) {
         syncingLine = totalDownloading == 1 ? fontSyncingOneFontText : fontSyncingText;
         replaceAll(syncingLine, u"@#num@#", intToWString(totalDownloading));
-        icon.iconType = 0;
+        icon.iconType = kSyncIcon;
     }
     builder.append(root, "syncingFonts", syncingLine);
     if (containerClient)

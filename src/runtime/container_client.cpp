@@ -43,15 +43,15 @@ void ContainerClient::getClientInfo(std::array<std::u16string, 3>& info) const {
 
 std::u16string notificationIconTypeName(int32_t iconType) {
     switch (iconType) {
-        case 0:
+        case kSyncIcon:
             return u"sync";
-        case 1:
+        case kSyncErrorIcon:
             return u"syncerror";
-        case 2:
+        case kBadgeIcon:
             return u"badge";
-        case 3:
+        case kSyncPausedIcon:
             return u"syncpaused";
-        case 4:
+        case kOfflineIcon:
             return u"offline";
         default:
             return u"normal";

@@ -21,8 +21,15 @@ struct ContainerClientIds {
     std::u16string receiverType;  // empty means "Applet"
 };
 
-// The tray icon request. iconType: 0 "sync", 1 "syncerror", 2 "badge", 3 "syncpaused", 4 "offline",
-// anything else "normal".
+// Tray icon types; any value without a name of its own, the panel's 5 included, shows the normal icon.
+inline constexpr int32_t kSyncIcon = 0;
+inline constexpr int32_t kSyncErrorIcon = 1;
+inline constexpr int32_t kBadgeIcon = 2;
+inline constexpr int32_t kSyncPausedIcon = 3;
+inline constexpr int32_t kOfflineIcon = 4;
+inline constexpr int32_t kNormalIcon = 5;
+
+// The tray icon request.
 struct NotificationIconData {
     int32_t iconType = 0;
     bool showCount = false;
