@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "glyphdeck-host/fake_host.h"
 #include "glyphdeck-host/record_filters.h"
@@ -33,6 +34,18 @@ std::u16string pushOf(int font) {
 std::ptrdiff_t threadCount() {
     return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                          std::filesystem::directory_iterator());
+}
+
+// The thread count once it has come down to expected, or as it stands after a few seconds. A joined
+// thread can still be listed for a moment: the kernel wakes the joiner before it removes the task.
+std::ptrdiff_t threadCountSettlingAt(std::ptrdiff_t expected) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    std::ptrdiff_t count = threadCount();
+    while (count != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+        count = threadCount();
+    }
+    return count;
 }
 
 // Sets a variable of the worker's timing for the test's lifetime; unset means the default.
@@ -66,7 +79,7 @@ TEST(WorkerUnload, UnloadWithoutShuttingDownStopsTheWorker) {
                 ASSERT_TRUE(host.waitForSent(workerSwitch, 20s)) << "round " << round;
             }
         }
-        EXPECT_EQ(threadCount(), withWorker - 1) << "round " << round;
+        EXPECT_EQ(threadCountSettlingAt(withWorker - 1), withWorker - 1) << "round " << round;
     }
 }
 
@@ -79,7 +92,7 @@ TEST(WorkerUnload, ShuttingDownWithTheDefaultPeriodEndsTheWorker) {
     const Answer answer = host.route(u"ShuttingDown");
     EXPECT_EQ(answer.text, u"Success");
     EXPECT_FALSE(answer.hadFreeFunction);
-    EXPECT_EQ(threadCount(), withWorker - 1);
+    EXPECT_EQ(threadCountSettlingAt(withWorker - 1), withWorker - 1);
     EXPECT_EQ(host.route(u"ShuttingDown").text, u"Success");
     EXPECT_EQ(host.finalize(), 0);
 }
