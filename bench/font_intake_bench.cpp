@@ -87,13 +87,12 @@ void BM_FontsInfoResponseIntake(benchmark::State& state) {
     manager.locale = u"ja_JP";
     for (auto _ : state) {
         state.PauseTiming();
-        deleteFontFamilies();
+        manager.fontFamilies.clear();
         state.ResumeTiming();
         const AnswerResult answer = manager.FontsInfoResponse(payload);
         benchmark::DoNotOptimize(answer.status);
     }
     setPerFontCounters(state, fonts);
-    deleteFontFamilies();
     setHostLog(nullptr);
 }
 

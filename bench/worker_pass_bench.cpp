@@ -34,8 +34,7 @@ const char16_t* answerNothing(const HostMessage*, AnswerFreeFn*) {
     return nullptr;
 }
 
-void fillStore() {
-    deleteFontFamilies();
+void fillStore(FontFamilyStore& store) {
     for (int f = 0; f < kFamilies; ++f) {
         FontFamily family;
         family.familyName = u"Family " + digits(f) + (f % 7 == 0 ? u" & Co" : u"");
@@ -57,12 +56,12 @@ void fillStore() {
             font.fvd = u"n" + digits(n % 9 + 1);
             updateFont(family, font);
         }
-        storeFontFamily(&family);
+        storeFontFamily(store, &family);
     }
 }
 
-void markAllUpdated() {
-    for (auto& [name, family] : getFontFamilies())
+void markAllUpdated(FontFamilyStore& store) {
+    for (auto& [name, family] : store)
         family.updated = true;
 }
 
@@ -76,12 +75,14 @@ void startSynced(SerifonMessageManager& manager, HostSendFn send) {
     manager.containerClient = std::make_unique<ContainerClient>(
         ContainerClientIds{u"Glyphdeck_BL", u"1.0", u"", u"Z4Container_BL", u"", u"1.0", u""},
         manager.getHostInterface());
-    manager.uiInstanceIds = {u"ui-1"};
-    manager.uiInitialized = true;
-    manager.syncOff = false;
-    manager.waitingForFontsInfo = false;
-    manager.fontSyncingOneFontText = u"Activating @#num@# font...";
-    manager.fontSyncingText = u"Activating @#num@# fonts...";
+    manager.view.uiInstanceIds = {u"ui-1"};
+    manager.view.uiInitialized = true;
+    manager.session.syncOff = false;
+    manager.view.waitingForFontsInfo = false;
+    PanelTexts texts;
+    texts.fontSyncingOneFontText = u"Activating @#num@# font...";
+    texts.fontSyncingText = u"Activating @#num@# fonts...";
+    manager.publishTexts(std::move(texts));
 }
 
 // What the worker does in its pass once a font message changed every family: the state evaluation
@@ -89,16 +90,15 @@ void startSynced(SerifonMessageManager& manager, HostSendFn send) {
 void BM_WorkerPassSyncedScreen(benchmark::State& state) {
     SerifonMessageManager manager;
     startSynced(manager, &answerNothing);
-    fillStore();
+    fillStore(manager.fontFamilies);
     for (auto _ : state) {
         state.PauseTiming();
-        markAllUpdated();
+        markAllUpdated(manager.fontFamilies);
         state.ResumeTiming();
         platform::ScopedLock guard(manager.messengerLock);
         manager.getGlyphdeckState();
-        manager.updateFontView(getFontFamilies());
+        manager.updateFontView(manager.fontFamilies);
     }
-    deleteFontFamilies();
 }
 BENCHMARK(BM_WorkerPassSyncedScreen)->Unit(benchmark::kMillisecond);
 
@@ -106,12 +106,12 @@ BENCHMARK(BM_WorkerPassSyncedScreen)->Unit(benchmark::kMillisecond);
 void BM_PlainSerialisationOfThePayload(benchmark::State& state) {
     SerifonMessageManager manager;
     startSynced(manager, &keepPayload);
-    fillStore();
-    markAllUpdated();
+    fillStore(manager.fontFamilies);
+    markAllUpdated(manager.fontFamilies);
     {
         platform::ScopedLock guard(manager.messengerLock);
         manager.getGlyphdeckState();
-        manager.updateFontView(getFontFamilies());
+        manager.updateFontView(manager.fontFamilies);
     }
     XmlDocument document;
     if (!document.loadXml(lastPayload)) {
@@ -131,7 +131,6 @@ void BM_PlainSerialisationOfThePayload(benchmark::State& state) {
     if (out != lastPayload)
         state.SkipWithError("the document does not write the pass's payload");
     state.counters["payload_chars"] = static_cast<double>(out.size());
-    deleteFontFamilies();
 }
 BENCHMARK(BM_PlainSerialisationOfThePayload)->Unit(benchmark::kMillisecond);
 

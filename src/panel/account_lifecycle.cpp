@@ -11,11 +11,11 @@ AnswerResult SerifonMessageManager::SignInComplete(const std::u16string& payload
     bool showWelcome = false;
     {
         platform::ScopedLock guard(messengerLock);
-        signedIn = true;
+        session.signedIn = true;
         // Until the user context tells what the account allows, the panel can only greet.
-        if (!userContextReceived) {
-            currentState = Welcome;
-            waitingForFontsInfo = false;
+        if (!session.userContextReceived) {
+            view.currentState = Welcome;
+            view.waitingForFontsInfo = false;
             showWelcome = true;
         }
     }
@@ -27,15 +27,27 @@ AnswerResult SerifonMessageManager::SignInComplete(const std::u16string& payload
     if (document.loadXml(payload)) {
         // The credentials themselves never reach a log line.
         logging::panel(logging::kInfo, u"Setting Proxy Credentials");
-        document.getNodeText(u"//SignInData/proxy-preferences/proxy-user", proxyUser);
-        document.getNodeText(u"//SignInData/proxy-preferences/proxy-password", proxyPassword);
+        // A credential the payload leaves out keeps its earlier value.
+        std::u16string user;
+        std::u16string password;
+        const bool hasUser = document.getNodeText(u"//SignInData/proxy-preferences/proxy-user", user);
+        const bool hasPassword =
+            document.getNodeText(u"//SignInData/proxy-preferences/proxy-password", password);
+        platform::ScopedLock guard(messengerLock);
+        if (hasUser)
+            webLinks.proxyUser = std::move(user);
+        if (hasPassword)
+            webLinks.proxyPassword = std::move(password);
     }
     return {u"", panel_ids::kSuccess};
 }
 
 AnswerResult SerifonMessageManager::tandrelLaunched(const std::u16string&) {
     logging::panel(logging::kInfo, u"Inside tandrelLaunched");
-    tandrelRunning = true;
+    {
+        platform::ScopedLock guard(messengerLock);
+        service.tandrelRunning = true;
+    }
     handleOfflineMode();
     updateFontsStateBasedOnPref();
     return {u"", panel_ids::kSuccess};
@@ -48,14 +60,16 @@ void SerifonMessageManager::handleOfflineMode() {
         return;
     }
     // The hidden-state questions above give the service time to stop again.
-    if (!tandrelRunning) {
-        logging::panel(logging::kInfo, u"TandrelNotLaunched - Returning from handleOfflineMode");
-        return;
-    }
+    bool running = false;
     int32_t defaultSync = kNoDefaultSyncPending;
     {
         platform::ScopedLock guard(messengerLock);
-        defaultSync = defaultSyncPreference;
+        running = service.tandrelRunning;
+        defaultSync = session.defaultSyncPreference;
+    }
+    if (!running) {
+        logging::panel(logging::kInfo, u"TandrelNotLaunched - Returning from handleOfflineMode");
+        return;
     }
     const char16_t* status = panel_ids::kSyncOff;
     if (defaultSync == kDefaultSyncOff) {
@@ -82,13 +96,17 @@ void SerifonMessageManager::handleOfflineMode() {
 
 AnswerResult SerifonMessageManager::tandrelTerminated(const std::u16string&) {
     logging::panel(logging::kInfo, u"Inside tandrelTerminated");
-    tandrelRunning = false;
+    platform::ScopedLock guard(messengerLock);
+    service.tandrelRunning = false;
     return {u"", panel_ids::kSuccess};
 }
 
 AnswerResult SerifonMessageManager::SigningOut(const AppletMessage&) {
     logging::panel(logging::kInfo, u"Inside SigningOut");
-    signedIn = false;
+    {
+        platform::ScopedLock guard(messengerLock);
+        session.signedIn = false;
+    }
     logging::panel(logging::kInfo, u"Sending SigningOut message to UI");
     XmlDocument document;
     document.loadXml(u"<data></data>");
@@ -98,32 +116,13 @@ AnswerResult SerifonMessageManager::SigningOut(const AppletMessage&) {
 
     // One step for the worker: it sees either the signed-in panel or the fresh one, never a mix.
     platform::ScopedLock guard(messengerLock);
-    getFontFamilies().clear();
+    fontFamilies.clear();
     logging::panel(logging::kInfo, u"Font Structures Erased");
-    fontsInfoReceived = false;
-    proxyUser.clear();
-    proxyPassword.clear();
-    lastURLClicked = LinkKind::None;
-    lastFamilyUrl.clear();
-    lastErrorLinkUrl.clear();
-    currentState = previousState = Waiting;
+    session = {};
+    view = {};
+    webLinks = {};
+    deployment.freezePanel = false;
     updatesAllowed.store(true);
-    waitingForFontsInfo = true;
-    lastParseCode = kNoParseSinceReset;
-    panelVisible = false;
-    syncOff = true;
-    fontsLoadingEnabled = false;
-    glyphdeckEnabled = true;
-    uiInitialized = false;
-    defaultSyncPreference = kNoDefaultSyncPending;
-    fontDataChanged = false;
-    prefsUpdateInFlight = false;
-    freezePanel = false;
-    userContextReceived = false;
-    reapplyStateOnUserContext = true;
-    uiInstanceIds.clear();
-    pendingSyncStatusRequests.clear();
-    lastHiddenState = false;
     return {u"", panel_ids::kSuccess};
 }
 

@@ -42,8 +42,8 @@ std::u16string buildPinMessage(const std::u16string& pinType, bool show) {
 AnswerResult SerifonMessageManager::OnLearnMoreLinkClick(const std::u16string&) {
     if (containerClient) {
         std::u16string ignored;
-        containerClient->sendRequest(ignored, panel_ids::kLaunchXAMJumpURL, learnMoreLinkText, false, false,
-                                     false);
+        containerClient->sendRequest(ignored, panel_ids::kLaunchXAMJumpURL, currentTexts()->learnMoreLinkText,
+                                     false, false, false);
     }
     sendAnalyticsEvent(kLearnMoreClickedEvent, {});
     return {u"", panel_ids::kSuccess};
@@ -54,7 +54,7 @@ AnswerResult SerifonMessageManager::OnRetryUpdateButtonClick(const std::u16strin
     bool installFailed = false;
     {
         platform::ScopedLock guard(messengerLock);
-        installFailed = deploymentState == DeploymentState::InstallError;
+        installFailed = deployment.deploymentState == DeploymentState::InstallError;
     }
     sendAnalyticsEvent(installFailed ? kRetryClickedEvent : kUpdateClickedEvent, {});
     showAutoUpdateScreen();
@@ -71,7 +71,7 @@ void SerifonMessageManager::setPinStatus(const std::u16string& pinType, bool sho
     bool visible = false;
     {
         platform::ScopedLock guard(messengerLock);
-        visible = panelVisible;
+        visible = view.panelVisible;
     }
     if (show && visible)
         return;
@@ -85,7 +85,7 @@ void SerifonMessageManager::showNotificationIcon(const std::u16string& pinType) 
     bool visible = false;
     {
         platform::ScopedLock guard(messengerLock);
-        visible = panelVisible;
+        visible = view.panelVisible;
     }
     if (visible || !containerClient)
         return;

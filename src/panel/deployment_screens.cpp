@@ -50,9 +50,7 @@ AnswerResult SerifonMessageManager::InitSyncWorkflow(const AppletMessage&) {
     logging::panel(logging::kInfo, u"Inside: InitSyncWorkflow. Starting/Continue syncing activity");
     {
         platform::ScopedLock guard(messengerLock);
-        freezePanel = false;
-        deploymentState = DeploymentState::None;
-        lastDeploymentScreen.clear();
+        deployment = {};
     }
     sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kHideCurrentScreen, u"");
     clearNotificationIcon();
@@ -67,7 +65,7 @@ AnswerResult SerifonMessageManager::FinalizeSyncWorkflow(const AppletMessage& me
 
     if (readText(document, u"//data/freezepanel") != u"false") {
         platform::ScopedLock guard(messengerLock);
-        freezePanel = true;
+        deployment.freezePanel = true;
     }
 
     std::u16string selfUpdate;
@@ -80,35 +78,37 @@ AnswerResult SerifonMessageManager::FinalizeSyncWorkflow(const AppletMessage& me
         return {u"", panel_ids::kUndefined};
     const DeploymentState state = found->second;
 
+    const std::shared_ptr<const PanelTexts> shown = currentTexts();
     switch (state) {
         case DeploymentState::Waiting:
-            ShowSyncPackageInstallUpdateErrorScreen(u"Waiting", checkingForUpdateText, u"", u"", u"", u"",
-                                                    u"", true, false, u"", u"");
+            ShowSyncPackageInstallUpdateErrorScreen(u"Waiting", shown->checkingForUpdateText, u"", u"", u"",
+                                                    u"", u"", true, false, u"", u"");
             break;
         case DeploymentState::InstallProgress:
         case DeploymentState::UpdateProgress:
             ShowSyncPackageInstallUpdateErrorScreen(
-                u"Progress", updateHXComponentsProgressHeaderText, updateHXComponentsProgressDescText, u"",
-                u"", u"", u"", true, false, u"",
-                progressText(progressPercentageText, readText(document, u"//data/progress")));
+                u"Progress", shown->updateHXComponentsProgressHeaderText,
+                shown->updateHXComponentsProgressDescText, u"", u"", u"", u"", true, false, u"",
+                progressText(shown->progressPercentageText, readText(document, u"//data/progress")));
             break;
         case DeploymentState::InstallError:
         case DeploymentState::UpdateError: {
             const std::u16string errorCode = readText(document, u"//data/errorCode");
             const bool hasCode = !errorCode.empty();
             showNotificationIcon(panel_ids::kShowBadgePin);
-            ShowSyncPackageInstallUpdateErrorScreen(
-                u"Error", updateHXComponentsErrorHeaderText, hasCode ? errorCodeText + u" " + errorCode : u"",
-                retryText, kRetryUpdateClick, u"", u"", false, true, hasCode ? learnMoreText : u"", u"");
+            ShowSyncPackageInstallUpdateErrorScreen(u"Error", shown->updateHXComponentsErrorHeaderText,
+                                                    hasCode ? shown->errorCodeText + u" " + errorCode : u"",
+                                                    shown->retryText, kRetryUpdateClick, u"", u"", false,
+                                                    true, hasCode ? shown->learnMoreText : u"", u"");
             break;
         }
         case DeploymentState::InstallStart:
         case DeploymentState::UpdateStart:
             if (selfUpdate == u"true") {
                 showNotificationIcon(panel_ids::kShowBadgePin);
-                ShowSyncPackageInstallUpdateErrorScreen(u"SelfUpdate", updateHXComponentsHeaderText, u"",
-                                                        updateNowText, kRetryUpdateClick, u"", u"", false,
-                                                        false, u"", u"");
+                ShowSyncPackageInstallUpdateErrorScreen(u"SelfUpdate", shown->updateHXComponentsHeaderText,
+                                                        u"", shown->updateNowText, kRetryUpdateClick, u"",
+                                                        u"", false, false, u"", u"");
             } else {
                 clearNotificationIcon();
                 showAutoUpdateScreen();
@@ -120,7 +120,7 @@ AnswerResult SerifonMessageManager::FinalizeSyncWorkflow(const AppletMessage& me
     sendDeploymentScreen();
 
     platform::ScopedLock guard(messengerLock);
-    deploymentState = state;
+    deployment.deploymentState = state;
     return {u"", panel_ids::kSuccess};
 }
 
@@ -159,20 +159,21 @@ void SerifonMessageManager::ShowSyncPackageInstallUpdateErrorScreen(
     logging::panel(logging::kInfo, u"Inside: ShowSyncPackageInstallUpdateErrorScreen: setting in set :%s",
                    screen);
     platform::ScopedLock guard(messengerLock);
-    lastDeploymentScreen = std::move(screen);
+    deployment.lastDeploymentScreen = std::move(screen);
 }
 
 void SerifonMessageManager::showAutoUpdateScreen() {
-    ShowSyncPackageInstallUpdateErrorScreen(u"AutoUpdate", updateHXComponentsProgressHeaderText,
-                                            updateHXComponentsProgressDescText, u"", u"", u"", u"", true,
-                                            false, u"", u"");
+    const std::shared_ptr<const PanelTexts> shown = currentTexts();
+    ShowSyncPackageInstallUpdateErrorScreen(u"AutoUpdate", shown->updateHXComponentsProgressHeaderText,
+                                            shown->updateHXComponentsProgressDescText, u"", u"", u"", u"",
+                                            true, false, u"", u"");
 }
 
 void SerifonMessageManager::sendDeploymentScreen() {
     std::u16string screen;
     {
         platform::ScopedLock guard(messengerLock);
-        screen = lastDeploymentScreen;
+        screen = deployment.lastDeploymentScreen;
     }
     if (!screen.empty())
         sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kShowDeploymentErrorScreen, screen);
@@ -183,8 +184,8 @@ void SerifonMessageManager::refreshDeploymentScreen() {
     std::u16string screen;
     {
         platform::ScopedLock guard(messengerLock);
-        state = deploymentState;
-        screen = lastDeploymentScreen;
+        state = deployment.deploymentState;
+        screen = deployment.lastDeploymentScreen;
     }
     switch (state) {
         case DeploymentState::None:

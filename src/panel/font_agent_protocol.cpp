@@ -42,13 +42,14 @@ void takeFontMessage(SerifonMessageManager& manager, const std::u16string& logge
                      int mode, FontTextReading reading) {
     platform::ScopedLock guard(manager.messengerLock);
     logging::panel(logging::kInfo, u"Vexlite Message Received: %s", loggedText);
-    manager.lastParseCode = parseFontList(scope, mode, reading, manager.locale);
-    logging::panel(logging::kInfo, u"Parsed Vexlite Message with return code: %d", manager.lastParseCode);
-    manager.fontDataChanged = true;
-    if (!manager.panelVisible && manager.lastParseCode == kDownloadFailedMet && !manager.syncOff &&
-        (mode == 0 || mode == 1))
+    manager.view.lastParseCode = parseFontList(scope, mode, reading, manager.locale, manager.fontFamilies);
+    logging::panel(logging::kInfo, u"Parsed Vexlite Message with return code: %d",
+                   manager.view.lastParseCode);
+    manager.view.fontDataChanged = true;
+    if (!manager.view.panelVisible && manager.view.lastParseCode == kDownloadFailedMet &&
+        !manager.session.syncOff && (mode == 0 || mode == 1))
         logging::panel(logging::kDetail, u"Setting Error Pin on Menu Bar");
-    manager.waitingForFontsInfo = false;
+    manager.view.waitingForFontsInfo = false;
 }
 
 // After the lock is released, so that the worker's next pass sees the whole change.
@@ -61,7 +62,10 @@ void requireUpdate(SerifonMessageManager& manager) {
 
 AnswerResult SerifonMessageManager::FontsInfoResponse(const std::u16string& payload) {
     logging::panel(logging::kInfo, u"FontsInfoResponse Message Received from Vexlite");
-    fontsInfoReceived = true;
+    {
+        platform::ScopedLock guard(messengerLock);
+        session.fontsInfoReceived = true;
+    }
     XmlDocument document;
     // What the parser kept of a malformed payload is read all the same.
     document.loadXml(payload);
@@ -102,14 +106,14 @@ void SerifonMessageManager::sendFontsInfoRequest() {
     std::u16string requestId;
     {
         platform::ScopedLock guard(messengerLock);
-        if (uiInstanceIds.empty()) {
+        if (view.uiInstanceIds.empty()) {
             logging::panel(logging::kInfo, u"Request will not be made until view is created");
             return;
         }
         logging::panel(logging::kInfo, u"Sending FontsInfoRequest msg to Vexlite");
-        if (sessionRequestId.empty())
-            sessionRequestId = platform::newGuidText();
-        requestId = sessionRequestId;
+        if (service.sessionRequestId.empty())
+            service.sessionRequestId = platform::newGuidText();
+        requestId = service.sessionRequestId;
     }
     cmdCtrClient->postToTandrel(panel_ids::kFontsInfoRequest,
                                 buildAgentRequest(u"FontsInfoRequest", requestId));
@@ -120,7 +124,7 @@ void SerifonMessageManager::retryFontSync(const std::map<std::u16string, std::u1
     std::u16string requestId;
     {
         platform::ScopedLock guard(messengerLock);
-        requestId = sessionRequestId;
+        requestId = service.sessionRequestId;
     }
     updatesAllowed = false;
     for (const auto& [fontId, kind] : failedFonts) {

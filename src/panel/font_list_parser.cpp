@@ -223,7 +223,8 @@ class FontListReader {
 
 }  // namespace
 
-int parseFontList(XmlNode scope, int mode, FontTextReading reading, const std::u16string& locale) {
+int parseFontList(XmlNode scope, int mode, FontTextReading reading, const std::u16string& locale,
+                  FontFamilyStore& store) {
     const char* listElement = nullptr;
     int code = kNothingParsed;
     if (mode == 1) {
@@ -236,7 +237,7 @@ int parseFontList(XmlNode scope, int mode, FontTextReading reading, const std::u
     }
     if (!scope)
         return kNothingParsed;
-    FontListReader reader(reading, listElement, locale, getFontFamilies());
+    FontListReader reader(reading, listElement, locale, store);
     for (XmlNode node = scope.first_child(); node;) {
         if (!hasName(node, "font") || !hasName(node.parent(), listElement)) {
             node = nextInSubtree(node, scope);
@@ -256,7 +257,7 @@ int SerifonMessageManager::parseFontsInfo(const std::u16string& text, int mode) 
     if (text.empty() || !document.loadXml(text))
         return kNothingParsed;
     platform::ScopedLock guard(messengerLock);
-    return parseFontList(document.document(), mode, FontTextReading::AsParsed, locale);
+    return parseFontList(document.document(), mode, FontTextReading::AsParsed, locale, fontFamilies);
 }
 
 }  // namespace glyphdeck

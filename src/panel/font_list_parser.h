@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "panel/font_model.h"
 #include "runtime/xml_document.h"
 
 namespace glyphdeck {
@@ -24,7 +25,8 @@ inline constexpr int kFontsParsed = 3;
 // Reads every font element in scope's subtree, in document order, into the store: mode 1 the font
 // children of fontsInfo elements, mode 0 those of push elements. Returns the parse code: 0 for a null
 // scope or another mode, else as the fonts give it (mode 1 starts at 3, mode 0 at 0). locale is the
-// panel's, to pick localized names. REQUIRES: the state lock.
-int parseFontList(XmlNode scope, int mode, FontTextReading reading, const std::u16string& locale);
+// panel's, to pick localized names.
+int parseFontList(XmlNode scope, int mode, FontTextReading reading, const std::u16string& locale,
+                  FontFamilyStore& store);
 
 }  // namespace glyphdeck

@@ -1,14 +1,11 @@
 #include "panel/font_model.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "runtime/log.h"
 
 namespace glyphdeck {
 namespace {
-
-std::unique_ptr<FontFamilyStore> theFontFamilies;
 
 char16_t foldAsciiLetter(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
@@ -31,16 +28,9 @@ bool sameFamilyKey(const std::u16string& left, const std::u16string& right) {
                       [](char16_t a, char16_t b) { return foldAsciiLetter(a) == foldAsciiLetter(b); });
 }
 
-FontFamilyStore& getFontFamilies() {
-    if (!theFontFamilies)
-        theFontFamilies = std::make_unique<FontFamilyStore>();
-    return *theFontFamilies;
-}
-
-int storeFontFamily(const FontFamily* family) {
+int storeFontFamily(FontFamilyStore& store, const FontFamily* family) {
     if (family == nullptr)
         return 1;
-    FontFamilyStore& store = getFontFamilies();
     const auto found = store.find(family->familyName);
     if (found != store.end()) {
         found->second = *family;
@@ -48,10 +38,6 @@ int storeFontFamily(const FontFamily* family) {
         store.emplace(family->familyName, *family);
     }
     return 1;
-}
-
-void deleteFontFamilies() {
-    theFontFamilies.reset();
 }
 
 bool findFontIndex(const FontFamily& family, const std::u16string& fontId, int& index) {

@@ -1,6 +1,6 @@
-// The fonts model: the fonts the font agent reports, grouped into families, in one process-wide
-// store keyed by the family's display name (letter case ignored). Every reader and writer holds the
-// manager's state lock: host-thread handlers and the UI update worker share it.
+// The fonts model: the fonts the font agent reports, grouped into families, in a store keyed by the
+// family's display name (letter case ignored). The panel manager holds the process's one store
+// under its state lock: host-thread handlers and the UI update worker share it.
 #pragma once
 
 #include <cstdint>
@@ -58,13 +58,9 @@ using FontFamilyStore = std::map<std::u16string, FontFamily, CaseInsensitiveLess
 // True when the two names are one key of the store.
 bool sameFamilyKey(const std::u16string& left, const std::u16string& right);
 
-// The store, created empty on first use. REQUIRES: the state lock.
-FontFamilyStore& getFontFamilies();
 // Replaces the family under a key that compares equal (the key keeps its text) or inserts a copy.
 // Returns 1; a null family does nothing.
-int storeFontFamily(const FontFamily* family);
-// Frees the store; the next getFontFamilies starts an empty one.
-void deleteFontFamilies();
+int storeFontFamily(FontFamilyStore& store, const FontFamily* family);
 
 bool findFontIndex(const FontFamily& family, const std::u16string& fontId, int& index);
 bool findDownloadingFontIndex(const FontFamily& family, const std::u16string& fontId, int& index);

@@ -31,50 +31,53 @@ constexpr ScreenOfState kScreens[] = {
 }  // namespace
 
 bool SerifonMessageManager::getGlyphdeckState() {
-    platform::ScopedLock guard(messengerLock);
     logging::panel(logging::kInfo, u"Inside getGlyphdeckState");
-    if (uiInstanceIds.empty()) {
+    if (view.uiInstanceIds.empty()) {
         logging::panel(logging::kInfo, u"Default Glyphdeck State was found to be %d",
-                       static_cast<int>(currentState));
+                       static_cast<int>(view.currentState));
         return false;
     }
     logging::panel(logging::kInfo, u"View already created- Changing glyphdeck state");
-    if (defaultSyncPreference == kDefaultSyncOff) {
-        currentState = DefaultSyncOff;
-    } else if (waitingForFontsInfo) {
-        currentState = Waiting;
-    } else if (syncOff) {
-        currentState = GlyphdeckState::SyncOff;
-    } else if (onlyDeactivatedFamilies(getFontFamilies())) {
-        currentState = Welcome;
+    if (session.defaultSyncPreference == kDefaultSyncOff) {
+        view.currentState = DefaultSyncOff;
+    } else if (view.waitingForFontsInfo) {
+        view.currentState = Waiting;
+    } else if (session.syncOff) {
+        view.currentState = GlyphdeckState::SyncOff;
+    } else if (onlyDeactivatedFamilies(fontFamilies)) {
+        view.currentState = Welcome;
     } else {
-        currentState = Synced;
+        view.currentState = Synced;
     }
-    logging::panel(logging::kInfo, u"Glyphdeck State set to %d", static_cast<int>(currentState));
+    logging::panel(logging::kInfo, u"Glyphdeck State set to %d", static_cast<int>(view.currentState));
     return true;
 }
 
+ShownState SerifonMessageManager::shownState() {
+    return {view.uiInitialized, session.glyphdeckEnabled, view.currentState};
+}
+
 void SerifonMessageManager::updateUIState() {
-    bool initialized = false;
-    bool enabled = false;
-    GlyphdeckState state = Waiting;
+    ShownState shown;
     {
         // Read under the lock, send without it: the worker may be changing the state right now.
         platform::ScopedLock guard(messengerLock);
-        initialized = uiInitialized;
-        enabled = glyphdeckEnabled;
-        state = currentState;
+        shown = shownState();
     }
-    if (!initialized)
+    showScreen(shown);
+}
+
+void SerifonMessageManager::showScreen(const ShownState& shown) {
+    if (!shown.initialized)
         return;
-    if (!enabled) {
+    if (!shown.enabled) {
         logging::panel(logging::kInfo,
                        u"Glyphdeck is disabled for this user. So disabled screen is being shown up");
         sendSwitchScreen(u"DisabledScreen");
         return;
     }
     for (const ScreenOfState& entry : kScreens) {
-        if (entry.state == state) {
+        if (entry.state == shown.state) {
             logging::panel(logging::kInfo, entry.logLine);
             sendSwitchScreen(entry.screen);
             return;
@@ -99,7 +102,8 @@ bool SerifonMessageManager::isPanelUIHidden() {
         sendToApplet(ids::kContainer, appletVersion, panel_ids::kIsPanelHidden, appletID) == u"true";
     const bool siblingHidden = sendToApplet(ids::kContainer, appletVersion, panel_ids::kIsPanelHidden,
                                             panel_ids::kCrateleaf) == u"true";
-    return ownHidden || siblingHidden || !fontsLoadingEnabled;
+    platform::ScopedLock guard(messengerLock);
+    return ownHidden || siblingHidden || !session.fontsLoadingEnabled;
 }
 
 }  // namespace glyphdeck

@@ -6,47 +6,54 @@
 namespace glyphdeck {
 namespace {
 
+template <typename Texts>
 struct TextRow {
     const char16_t* keyAndDefault;
-    std::u16string SerifonMessageManager::*member;
+    std::u16string Texts::*member;
 };
-
-using M = SerifonMessageManager;
 
 // The error dialog's texts, in the order they are fetched.
-const TextRow kErrorDialogTexts[] = {
-    {u"$$$/QHXN/ErDlg/Heading=There was a problem activating one or more fonts", &M::erDlgHeadingText},
-    {u"$$$/QHXN/ErDlg/SubHeading=For more info, click the specific errors below", &M::erDlgSubHeadingText},
-    {u"$$$/QHXN/ErDlg/SyncFailHeading=There was a problem activating", &M::erDlgSyncFailHeadingText},
-    {u"$$$/QHXN/ErDlg/SyncFailSubHeading=The font failed to activate.", &M::erDlgSyncFailSubHeadingText},
-    {u"$$$/QHXN/ErDlg/MoreInfo=More Info", &M::erDlgMoreInfoText},
-    {u"$$$/QHXN/ErDlg/ConflictHeading=There was a problem activating", &M::erDlgConflictHeadingText},
+const TextRow<ErrorDialogTexts> kErrorDialogTexts[] = {
+    {u"$$$/QHXN/ErDlg/Heading=There was a problem activating one or more fonts",
+     &ErrorDialogTexts::erDlgHeadingText},
+    {u"$$$/QHXN/ErDlg/SubHeading=For more info, click the specific errors below",
+     &ErrorDialogTexts::erDlgSubHeadingText},
+    {u"$$$/QHXN/ErDlg/SyncFailHeading=There was a problem activating",
+     &ErrorDialogTexts::erDlgSyncFailHeadingText},
+    {u"$$$/QHXN/ErDlg/SyncFailSubHeading=The font failed to activate.",
+     &ErrorDialogTexts::erDlgSyncFailSubHeadingText},
+    {u"$$$/QHXN/ErDlg/MoreInfo=More Info", &ErrorDialogTexts::erDlgMoreInfoText},
+    {u"$$$/QHXN/ErDlg/ConflictHeading=There was a problem activating",
+     &ErrorDialogTexts::erDlgConflictHeadingText},
     {u"$$$/QHXN/ErDlg/ConflictSubHeading=Font named @#name@# is already installed.",
-     &M::erDlgConflictSubHeadingText},
-    {u"$$$/QHXN/ErDlg/Done=Done", &M::erDlgDoneText},
+     &ErrorDialogTexts::erDlgConflictSubHeadingText},
+    {u"$$$/QHXN/ErDlg/Done=Done", &ErrorDialogTexts::erDlgDoneText},
 };
 
-// The install and update screens' texts, in the order they are fetched after the two syncing lines.
-const TextRow kDeploymentTexts[] = {
-    {u"$$$/QHXN/Glyphdeck/CheckingForUpdate=Checking for update", &M::checkingForUpdateText},
+// The syncing lines, then the install and update screens' texts, in the order they are fetched.
+const TextRow<PanelTexts> kPanelTexts[] = {
+    {u"$$$/QHXN/Glyphdeck/FontSyncingOneFont=Activating @#num@# font...",
+     &PanelTexts::fontSyncingOneFontText},
+    {u"$$$/QHXN/Glyphdeck/FontSyncing=Activating @#num@# fonts...", &PanelTexts::fontSyncingText},
+    {u"$$$/QHXN/Glyphdeck/CheckingForUpdate=Checking for update", &PanelTexts::checkingForUpdateText},
     {u"$$$/QHXN/Glyphdeck/UpdateHXComponentsProgressHeader=Halcyra update in progress",
-     &M::updateHXComponentsProgressHeaderText},
+     &PanelTexts::updateHXComponentsProgressHeaderText},
     {u"$$$/QHXN/Glyphdeck/UpdateHXComponentsProgressDesc=Please wait...",
-     &M::updateHXComponentsProgressDescText},
+     &PanelTexts::updateHXComponentsProgressDescText},
     {u"$$$/QHXN/Glyphdeck/UpdateHXComponentsErrorHeader=Error updating Halcyra.<br/>Please click the error "
      u"icon "
      u"({0}) for more information.",
-     &M::updateHXComponentsErrorHeaderText},
+     &PanelTexts::updateHXComponentsErrorHeaderText},
     {u"$$$/QHXN/Glyphdeck/UpdateHXComponentsHeader=Update pending for Halcyra.<br/>Please click \"Proceed\" "
      u"button "
      u"on the blue bar<br/>above to update & acess the Glyphdeck.",
-     &M::updateHXComponentsHeaderText},
-    {u"$$$/QHXN/Glyphdeck/LearnMore=Learn More", &M::learnMoreText},
-    {u"$$$/QHXN/Glyphdeck/ErrorCode=Error Code:", &M::errorCodeText},
-    {nullptr, &M::learnMoreLinkText},  // built from the settings, see learnMoreLinkRequest
-    {u"$$$/QHXN/Glyphdeck/UpdateNow=Update Now", &M::updateNowText},
-    {u"$$$/QHXN/Glyphdeck/Retry=Retry", &M::retryText},
-    {u"$$$/QHXN/Glyphdeck/ProgressPercentage={0}%", &M::progressPercentageText},
+     &PanelTexts::updateHXComponentsHeaderText},
+    {u"$$$/QHXN/Glyphdeck/LearnMore=Learn More", &PanelTexts::learnMoreText},
+    {u"$$$/QHXN/Glyphdeck/ErrorCode=Error Code:", &PanelTexts::errorCodeText},
+    {nullptr, &PanelTexts::learnMoreLinkText},  // built from the settings, see learnMoreLinkRequest
+    {u"$$$/QHXN/Glyphdeck/UpdateNow=Update Now", &PanelTexts::updateNowText},
+    {u"$$$/QHXN/Glyphdeck/Retry=Retry", &PanelTexts::retryText},
+    {u"$$$/QHXN/Glyphdeck/ProgressPercentage={0}%", &PanelTexts::progressPercentageText},
 };
 
 std::u16string learnMoreLinkRequest() {
@@ -58,27 +65,44 @@ std::u16string learnMoreLinkRequest() {
 
 bool SerifonMessageManager::initLocalization() {
     logging::panel(logging::kDetail, u"Inside initLocalization");
-    std::u16string oneFont =
-        localizeData(*this, u"$$$/QHXN/Glyphdeck/FontSyncingOneFont=Activating @#num@# font...");
-    std::u16string severalFonts =
-        localizeData(*this, u"$$$/QHXN/Glyphdeck/FontSyncing=Activating @#num@# fonts...");
-    {
-        // The worker reads the two syncing lines during its pass.
-        platform::ScopedLock guard(messengerLock);
-        fontSyncingOneFontText = std::move(oneFont);
-        fontSyncingText = std::move(severalFonts);
-    }
-    for (const TextRow& row : kDeploymentTexts) {
-        this->*row.member =
+    // Texts this fetch does not cover (the tab's name) carry over from the current set.
+    PanelTexts fresh = *currentTexts();
+    for (const TextRow<PanelTexts>& row : kPanelTexts) {
+        fresh.*row.member =
             localizeData(*this, row.keyAndDefault != nullptr ? row.keyAndDefault : learnMoreLinkRequest());
     }
+    publishTexts(std::move(fresh));
     return true;
 }
 
 void SerifonMessageManager::initErrDlgLocalization() {
     logging::panel(logging::kDetail, u"Inside initErrDlgLocalization");
-    for (const TextRow& row : kErrorDialogTexts)
-        this->*row.member = localizeData(*this, row.keyAndDefault);
+    ErrorDialogTexts fresh;
+    for (const TextRow<ErrorDialogTexts>& row : kErrorDialogTexts)
+        fresh.*row.member = localizeData(*this, row.keyAndDefault);
+    publishErrorDialogTexts(std::move(fresh));
+}
+
+std::shared_ptr<const PanelTexts> SerifonMessageManager::currentTexts() {
+    platform::ScopedLock guard(messengerLock);
+    return texts;
+}
+
+std::shared_ptr<const ErrorDialogTexts> SerifonMessageManager::currentErrorDialogTexts() {
+    platform::ScopedLock guard(messengerLock);
+    return errorDialogTexts;
+}
+
+void SerifonMessageManager::publishTexts(PanelTexts fresh) {
+    auto published = std::make_shared<const PanelTexts>(std::move(fresh));
+    platform::ScopedLock guard(messengerLock);
+    texts = std::move(published);
+}
+
+void SerifonMessageManager::publishErrorDialogTexts(ErrorDialogTexts fresh) {
+    auto published = std::make_shared<const ErrorDialogTexts>(std::move(fresh));
+    platform::ScopedLock guard(messengerLock);
+    errorDialogTexts = std::move(published);
 }
 
 }  // namespace glyphdeck

@@ -48,6 +48,13 @@ inline constexpr int32_t kNoDefaultSyncPending = 9999;
 // lastParseCode before the first font message is parsed and after a view or sign-out reset.
 inline constexpr int32_t kNoParseSinceReset = 4;
 
+// What the screen shown to the UI module is chosen from.
+struct ShownState {
+    bool initialized = false;
+    bool enabled = false;
+    GlyphdeckState state = Waiting;
+};
+
 // The two preferences the panel reads from the preferences module.
 struct PrefsData {
     bool fontSyncOn = false;

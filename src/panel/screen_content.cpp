@@ -160,24 +160,24 @@ void SerifonMessageManager::buildUIInitData(std::u16string& out) {
     append(synced, "waitingSpinnerImgPath",
            u"../../../Glyphdeck/resource/ui/resources/img/1x/spinner-small-white.png");
     append(screens, "waiting");
+    const std::shared_ptr<const PanelTexts> shown = currentTexts();
     const XmlNode package = append(screens, "syncPackageScreen");
-    append(package, "checkingForUpdate", checkingForUpdateText);
-    append(package, "updateHXComponentsProgressHeader", updateHXComponentsProgressHeaderText);
-    append(package, "updateHXComponentsProgressDesc", updateHXComponentsProgressDescText);
-    append(package, "updateHXComponentsErrorHeader", updateHXComponentsErrorHeaderText);
-    append(package, "updateHXComponents", updateHXComponentsHeaderText);
-    append(package, "learnMore", learnMoreText);
-    append(package, "errorCode", errorCodeText);
-    append(package, "learnMoreSyncLinkText", learnMoreLinkText);
-    append(package, "updateNow", updateNowText);
-    append(package, "retryUpdate", retryText);
-    append(package, "progressPercentage", progressPercentageText);
+    append(package, "checkingForUpdate", shown->checkingForUpdateText);
+    append(package, "updateHXComponentsProgressHeader", shown->updateHXComponentsProgressHeaderText);
+    append(package, "updateHXComponentsProgressDesc", shown->updateHXComponentsProgressDescText);
+    append(package, "updateHXComponentsErrorHeader", shown->updateHXComponentsErrorHeaderText);
+    append(package, "updateHXComponents", shown->updateHXComponentsHeaderText);
+    append(package, "learnMore", shown->learnMoreText);
+    append(package, "errorCode", shown->errorCodeText);
+    append(package, "learnMoreSyncLinkText", shown->learnMoreLinkText);
+    append(package, "updateNow", shown->updateNowText);
+    append(package, "retryUpdate", shown->retryText);
+    append(package, "progressPercentage", shown->progressPercentageText);
     document.toXmlString(out);
 }
 
 void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
-    platform::ScopedLock guard(messengerLock);
-    if (currentState != Synced)
+    if (view.currentState != Synced)
         return;
     XmlDocument document;
     const XmlNode root = document.loadTemplate(u"<data></data>");
@@ -199,7 +199,7 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
     icon.iconType = kNormalIcon;
     std::u16string syncingLine;
     if (totalDownloading > 0) {
-        syncingLine = totalDownloading == 1 ? fontSyncingOneFontText : fontSyncingText;
+        syncingLine = totalDownloading == 1 ? texts->fontSyncingOneFontText : texts->fontSyncingText;
         replaceAll(syncingLine, u"@#num@#", intToWString(totalDownloading));
         icon.iconType = kSyncIcon;
     }
@@ -209,7 +209,7 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
     std::u16string payload;
     payload.reserve(builder.estimatedLength + builder.estimatedLength / 50 + 64);
     document.toXmlString(payload);
-    if (uiInitialized)
+    if (view.uiInitialized)
         sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kUpdateSyncedScreen, payload);
 }
 

@@ -2,6 +2,7 @@
 
 #include "runtime/localization_requests.h"
 #include "runtime/module_ids.h"
+#include "runtime/module_manager.h"
 
 namespace glyphdeck {
 namespace {
@@ -28,19 +29,16 @@ SerifonMessageManager& SerifonMessageManager::getInstance() {
     return instance;
 }
 
+AppletMessageManager& moduleManager() {
+    return SerifonMessageManager::getInstance();
+}
+
 SerifonMessageManager::SerifonMessageManager(WorkerTiming timing)
     : globalMessageHandler(std::make_unique<GlobalMessageHandler>(*this, timing)) {}
 
 SerifonMessageManager::~SerifonMessageManager() {
     // The worker reads the members below; it must be gone before any of them.
     globalMessageHandler->stop();
-    localConfigClient.reset();
-    containerClient.reset();
-    cmdCtrClient.reset();
-    globalMessageHandler.reset();
-    pendingSyncStatusRequests.clear();
-    platform::ScopedLock guard(messengerLock);
-    deleteFontFamilies();
 }
 
 std::u16string SerifonMessageManager::buildRegisterMsgPayload() {
@@ -57,21 +55,48 @@ std::u16string SerifonMessageManager::buildRegisterMsgPayload() {
 }
 
 int SerifonMessageManager::initialize(const char16_t* argsXml, const HostInterface* host) {
+    wire(argsXml, host);
+    startUp();
+    return 0;
+}
+
+void SerifonMessageManager::wire(const char16_t* argsXml, const HostInterface* host) {
     AppletMessageManager::initialize(argsXml, host);
-    globalMessageHandler->start();
-    registerHandlers();
     cmdCtrClient = std::make_unique<CmdCtrClient>(&hostFunctions,
                                                   CmdCtrClientIds{appletID, appletVersion, appletInstanceID});
-    cmdCtrClient->postMessage(u"QHXN.CmdCntr.registerMsg", buildRegisterMsgPayload(), u"", u"", u"");
     containerClient =
         std::make_unique<ContainerClient>(ContainerClientIds{ids::kPanelBl, ids::kVersion1, appletInstanceID,
                                                              ids::kContainer, u"", ids::kVersion1, u""},
                                           &hostFunctions);
-    initLocalConfig(*this, localConfigClient);
-    initLocalization();
-    locale = getLocaleForApplet(*this);
     initDeploymentStates();
-    return 0;
+}
+
+void SerifonMessageManager::startUp() {
+    registerHandlers();
+    cmdCtrClient->postMessage(u"QHXN.CmdCntr.registerMsg", buildRegisterMsgPayload(), u"", u"", u"");
+    std::unique_ptr<LocalConfigClient> configuration;
+    initLocalConfig(*this, configuration);
+    {
+        platform::ScopedLock guard(messengerLock);
+        localConfigClient = std::move(configuration);
+    }
+    initLocalization();
+    std::u16string fetchedLocale = getLocaleForApplet(*this);
+    {
+        platform::ScopedLock guard(messengerLock);
+        locale = std::move(fetchedLocale);
+    }
+    globalMessageHandler->start();
+}
+
+std::shared_ptr<const LocalConfigClient> SerifonMessageManager::currentLocalConfig() {
+    platform::ScopedLock guard(messengerLock);
+    return localConfigClient;
+}
+
+std::u16string SerifonMessageManager::currentLocale() {
+    platform::ScopedLock guard(messengerLock);
+    return locale;
 }
 
 }  // namespace glyphdeck

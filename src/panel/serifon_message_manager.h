@@ -2,21 +2,21 @@
 // panel's state lives here. Created on first use from any thread; destroyed at unload, after its
 // worker thread has been stopped and joined.
 //
-// Thread rule: handlers run on host threads, the UI update worker on its own. Every host-thread
-// change of the fonts model or of a member a worker pass reads (the two states, waitingForFontsInfo,
-// lastParseCode, fontDataChanged, uiInstanceIds, the syncing texts, glyphdeckEnabled,
-// defaultSyncPreference, uiInitialized) is made holding messengerLock, and every reader of the fonts
-// model holds it. A host thread never holds it across a request to the host; the worker does, for
-// its whole pass. updatesAllowed and the worker's mark and run state are atomic.
+// Thread rule: handlers run on host threads, possibly several at once; the UI update worker runs on
+// its own. Each member below says its kind (wired, guarded by messengerLock, atomic or snapshot), and
+// clang's thread-safety analysis checks the guarded ones. A host thread never holds messengerLock
+// across a call to the host: functions that post from a host thread are GD_EXCLUDES(messengerLock).
+// The worker holds it for its whole pass, sends included.
 #pragma once
 
 #include <atomic>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "panel/font_model.h"
+#include "panel/manager_state.h"
+#include "panel/panel_texts.h"
 #include "panel/panel_types.h"
 #include "panel/ui_update_worker.h"
 #include "platform/reentrant_lock.h"
@@ -36,75 +36,86 @@ class SerifonMessageManager : public AppletMessageManager {
     explicit SerifonMessageManager(WorkerTiming timing = WorkerTiming::fromEnvironment());
     ~SerifonMessageManager() override;
 
-    // The panel's start-up; returns 0 in every case.
-    int initialize(const char16_t* argsXml, const HostInterface* host) override;
+    // The panel's start-up: wire, then startUp; returns 0 in every case.
+    int initialize(const char16_t* argsXml, const HostInterface* host) override GD_EXCLUDES(messengerLock);
+    // Identity, host functions, clients and tables; asks the host nothing, starts no thread.
+    void wire(const char16_t* argsXml, const HostInterface* host);
+    // Registration, configuration, texts and locale (each a request to the host), then the worker.
+    void startUp() GD_EXCLUDES(messengerLock);
 
     // --- Start-up (serifon_message_manager.cpp, handler_table.cpp)
     void registerHandlers();
     static std::u16string buildRegisterMsgPayload();
 
     // --- Font agent protocol (font_agent_protocol.cpp)
-    AnswerResult FontsInfoResponse(const std::u16string& payload);
-    AnswerResult FontsInfoPush(const std::u16string& payload);
-    AnswerResult RetryFontSyncResponse(const std::u16string& payload);
+    AnswerResult FontsInfoResponse(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    AnswerResult FontsInfoPush(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    AnswerResult RetryFontSyncResponse(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Asks the font agent for the whole font list, under the session's one request id; nothing while
-    // no UI instance is registered. REQUIRES: not messengerLock (it posts).
-    void sendFontsInfoRequest();
+    // no UI instance is registered.
+    void sendFontsInfoRequest() GD_EXCLUDES(messengerLock);
     // One retry request and one analytics event per font id, in id order. failedFonts must not be a
-    // family's own map in the store: copy it under the lock. REQUIRES: not messengerLock.
-    void retryFontSync(const std::map<std::u16string, std::u16string>& failedFonts);
+    // family's own map in the store: copy it under the lock.
+    void retryFontSync(const std::map<std::u16string, std::u16string>& failedFonts)
+        GD_EXCLUDES(messengerLock);
     // Parses text and reads it into the fonts model under messengerLock (mode 1 a serialised fontsInfo
     // element, mode 0 a push payload); sets lastParseCode, fontDataChanged and waitingForFontsInfo.
-    void handleVexliteMessage(const std::u16string& text, int mode);
+    void handleVexliteMessage(const std::u16string& text, int mode) GD_EXCLUDES(messengerLock);
     // Reads the fonts of text into the model and returns the parse code (0 to 3); 0 for empty or
     // malformed text or another mode. Takes messengerLock.
-    int parseFontsInfo(const std::u16string& text, int mode);
+    int parseFontsInfo(const std::u16string& text, int mode) GD_EXCLUDES(messengerLock);
 
     // --- Panel state machine (panel_state.cpp)
-    // REQUIRES: messengerLock (reads the fonts model).
-    bool getGlyphdeckState();
-    void updateUIState();
+    // Re-evaluates currentState from the view, the session and the fonts model; false (state kept)
+    // while no UI instance is registered.
+    bool getGlyphdeckState() GD_REQUIRES(messengerLock);
+    // Sends the screen of the current state to an initialised UI module.
+    void updateUIState() GD_EXCLUDES(messengerLock);
+    // What updateUIState decides from, read in one step.
+    ShownState shownState() GD_REQUIRES(messengerLock);
+    // Sends the screen of shown; the worker calls it holding the lock, host threads without it.
+    void showScreen(const ShownState& shown);
     void sendSwitchScreen(const std::u16string& screen);
-    bool isPanelUIHidden();
+    bool isPanelUIHidden() GD_EXCLUDES(messengerLock);
 
     // --- Localized texts (panel_texts.cpp)
-    bool initLocalization();
-    void initErrDlgLocalization();
+    bool initLocalization() GD_EXCLUDES(messengerLock);
+    void initErrDlgLocalization() GD_EXCLUDES(messengerLock);
 
     // --- Screen content (screen_content.cpp)
-    void buildUIInitData(std::u16string& out);
-    // REQUIRES: messengerLock. Worker pass only.
-    void updateFontView(FontFamilyStore& store);
+    void buildUIInitData(std::u16string& out) GD_EXCLUDES(messengerLock);
+    // Worker pass only: it sends while holding the lock.
+    void updateFontView(FontFamilyStore& store) GD_REQUIRES(messengerLock);
 
     // --- UI update worker (ui_update_worker.cpp)
-    AnswerResult ShuttingDown(const std::u16string& payload);
+    AnswerResult ShuttingDown(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- UI lifecycle (ui_lifecycle.cpp)
-    AnswerResult Init(const AppletMessage& message);
-    AnswerResult OnUIQuit(const AppletMessage& message);
-    AnswerResult ShowView(const std::u16string& payload);
+    AnswerResult Init(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    AnswerResult OnUIQuit(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    AnswerResult ShowView(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Puts a reloaded UI module back to the panel's starting view state, then re-applies the sync
     // preference.
-    void resetFlagsOnReload();
+    void resetFlagsOnReload() GD_EXCLUDES(messengerLock);
 
     // --- Account and service lifecycle (account_lifecycle.cpp)
-    AnswerResult SignInComplete(const std::u16string& payload);
-    AnswerResult SigningOut(const AppletMessage& message);
-    AnswerResult tandrelLaunched(const std::u16string& payload);
-    AnswerResult tandrelTerminated(const std::u16string& payload);
+    AnswerResult SignInComplete(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    AnswerResult SigningOut(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    AnswerResult tandrelLaunched(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    AnswerResult tandrelTerminated(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Re-sends the sync setting to a freshly started font agent; its answer is ignored.
-    void handleOfflineMode();
+    void handleOfflineMode() GD_EXCLUDES(messengerLock);
 
     // --- Preference store (preference_store.cpp)
     // One synchronous request to the preferences module each, on the calling thread; no lock, no
     // member touched. The result is the host's answer as it came ("Failed" when the request could
     // not be built), which for a read is the stored value or the default.
     std::u16string setPreference(const std::u16string& appId, const std::u16string& key,
-                                 const std::u16string& value, bool global);
+                                 const std::u16string& value, bool global) GD_EXCLUDES(messengerLock);
     std::u16string getPreference(const std::u16string& appId, const std::u16string& key,
-                                 const std::u16string& defaultValue, bool global);
+                                 const std::u16string& defaultValue, bool global) GD_EXCLUDES(messengerLock);
     // Two reads; a sync preference the user never chose counts as on.
-    void GetPrefsData(PrefsData& prefs);
+    void GetPrefsData(PrefsData& prefs) GD_EXCLUDES(messengerLock);
 
     // --- Sync on/off and the preference update exchange (sync_switch.cpp)
     // The ids of the panel's own update requests; an answer carrying any other id answers another
@@ -112,33 +123,34 @@ class SerifonMessageManager : public AppletMessageManager {
     static constexpr const char16_t* syncOnRequestId = u"4172-0385-6690-1001";
     static constexpr const char16_t* syncOffRequestId = u"4172-0385-6690-1002";
     static constexpr const char16_t* offlineModeRequestId = u"4172-0385-6690-1003";
-    AnswerResult UpdatePreferencesResponse(const std::u16string& payload);
+    AnswerResult UpdatePreferencesResponse(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Shows the Waiting screen at once; the agent's answer decides the rest.
-    void SyncOn();
+    void SyncOn() GD_EXCLUDES(messengerLock);
     // Changes nothing until the agent's answer arrives.
-    void SyncOff();
+    void SyncOff() GD_EXCLUDES(messengerLock);
     // Posts the request to the font agent; nothing waits for its answer. syncStatus is "ON" or "OFF".
-    void sendUpdatePreferencesRequest(const std::u16string& syncStatus, const std::u16string& requestId);
-    void handleUpdatePreferencesResponse(const std::u16string& payload);
+    void sendUpdatePreferencesRequest(const std::u16string& syncStatus, const std::u16string& requestId)
+        GD_EXCLUDES(messengerLock);
+    void handleUpdatePreferencesResponse(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- Font-sync status replies (sync_status_replies.cpp)
     // Replies to another process's set request, success or a failure with the current error state.
     void sendSetKernwellFontsSyncStatusResponse(bool success, const std::u16string& requestId,
-                                                const AppletMessage& request);
+                                                const AppletMessage& request) GD_EXCLUDES(messengerLock);
     // request-id, status "failure" and the error element: the failure form of either reply.
-    std::u16string buildSyncStatusFailureReply(const std::u16string& requestId);
+    std::u16string buildSyncStatusFailureReply(const std::u16string& requestId) GD_EXCLUDES(messengerLock);
     // Posts reply through the command centre to the process that sent request.
     void postSyncStatusReply(const std::u16string& name, const std::u16string& reply,
-                             const AppletMessage& request);
+                             const AppletMessage& request) GD_EXCLUDES(messengerLock);
     // Why the panel cannot serve a status request right now; may ask the container twice.
-    std::u16string getGlyphdeckErrorState();
+    std::u16string getGlyphdeckErrorState() GD_EXCLUDES(messengerLock);
 
     // --- User context and feature flags (user_context.cpp)
-    AnswerResult UserContextData(const std::u16string& payload);
+    AnswerResult UserContextData(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- Deployment states and screens (deployment_screens.cpp)
-    AnswerResult InitSyncWorkflow(const AppletMessage& message);
-    AnswerResult FinalizeSyncWorkflow(const AppletMessage& message);
+    AnswerResult InitSyncWorkflow(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    AnswerResult FinalizeSyncWorkflow(const AppletMessage& message) GD_EXCLUDES(messengerLock);
     void initDeploymentStates();
     // Builds the deployment screen message into lastDeploymentScreen and logs it; sends nothing.
     // Empty texts leave their elements out; the secondary button needs a primary one.
@@ -146,93 +158,70 @@ class SerifonMessageManager : public AppletMessageManager {
         const std::u16string& kind, const std::u16string& header, const std::u16string& desc,
         const std::u16string& primaryButtonText, const std::u16string& primaryButtonClickHandler,
         const std::u16string& secondaryButtonText, const std::u16string& secondaryButtonClickHandler,
-        bool showSpinner, bool showError, const std::u16string& hyperlink, const std::u16string& progress);
+        bool showSpinner, bool showError, const std::u16string& hyperlink, const std::u16string& progress)
+        GD_EXCLUDES(messengerLock);
     // The AutoUpdate screen (spinner, no buttons) into lastDeploymentScreen.
-    void showAutoUpdateScreen();
+    void showAutoUpdateScreen() GD_EXCLUDES(messengerLock);
     // Sends lastDeploymentScreen to the UI module unless it is empty, registered view or not.
-    void sendDeploymentScreen();
+    void sendDeploymentScreen() GD_EXCLUDES(messengerLock);
     // Re-issues the pin, badge and screen of deploymentState for a UI module that has just started.
-    void refreshDeploymentScreen();
+    void refreshDeploymentScreen() GD_EXCLUDES(messengerLock);
 
     // --- Deployment actions, pins and badges (deployment_actions.cpp)
-    AnswerResult OnRetryUpdateButtonClick(const std::u16string& payload);
-    AnswerResult OnOpenFolderButtonClick(const std::u16string& payload);
-    AnswerResult OnLearnMoreLinkClick(const std::u16string& payload);
+    AnswerResult OnRetryUpdateButtonClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    AnswerResult OnOpenFolderButtonClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    AnswerResult OnLearnMoreLinkClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Asks the UI module to show or hide a pin; a pin is shown only while the panel is not visible.
-    void setPinStatus(const std::u16string& pinType, bool show);
+    void setPinStatus(const std::u16string& pinType, bool show) GD_EXCLUDES(messengerLock);
     // Shows the pin and, while the panel is not visible, the tray badge ("showBadge") or error icon.
-    void showNotificationIcon(const std::u16string& pinType);
+    void showNotificationIcon(const std::u16string& pinType) GD_EXCLUDES(messengerLock);
     // Hides the "showBadge" pin and puts the tray icon back to normal, visible panel or not.
-    void clearNotificationIcon();
+    void clearNotificationIcon() GD_EXCLUDES(messengerLock);
 
     // --- Applying the sync preference (sync_preference.cpp)
     // Once the service runs, the user is signed in, the user context has arrived and the panel is
     // shown: the account's default decides sync on or off, else the user's stored preference.
-    void updateFontsStateBasedOnPref();
+    void updateFontsStateBasedOnPref() GD_EXCLUDES(messengerLock);
     // While the user's sync preference is on: sync off when the panel became hidden, on when it
     // became visible again.
-    void updateFontsStateBasedOnAPS();
+    void updateFontsStateBasedOnAPS() GD_EXCLUDES(messengerLock);
 
-    // --- Members, in the order of the panel's state table.
-    GlyphdeckState currentState = Waiting;
-    GlyphdeckState previousState = Waiting;
-    std::u16string sessionRequestId;
-    bool panelVisible = false;
-    bool syncOff = true;
-    bool fontsInfoReceived = false;
-    bool waitingForFontsInfo = true;
-    bool signedIn = false;
-    bool fontsLoadingEnabled = false;
-    bool glyphdeckEnabled = true;
-    bool uiInitialized = false;
-    int32_t defaultSyncPreference = kNoDefaultSyncPending;
-    std::unique_ptr<ContainerClient> containerClient;
-    std::atomic<bool> updatesAllowed{true};
-    bool tandrelRunning = false;
-    std::u16string locale;
-    std::u16string tabNameText;
-    std::u16string erDlgHeadingText;
-    std::u16string erDlgSubHeadingText;
-    std::u16string erDlgSyncFailHeadingText;
-    std::u16string erDlgSyncFailSubHeadingText;
-    std::u16string erDlgMoreInfoText;
-    std::u16string erDlgConflictHeadingText;
-    std::u16string erDlgConflictSubHeadingText;
-    std::u16string erDlgDoneText;
-    std::u16string fontSyncingOneFontText;
-    std::u16string fontSyncingText;
-    std::map<std::u16string, DeploymentState> deploymentStates;
-    std::u16string lastDeploymentScreen;
-    DeploymentState deploymentState = DeploymentState::None;
-    bool freezePanel = false;
-    std::map<std::u16string, PendingSyncStatusRequest> pendingSyncStatusRequests;
-    platform::ReentrantLock messengerLock;
-    bool userContextReceived = false;
-    bool reapplyStateOnUserContext = true;
-    int32_t lastParseCode = 4;
-    bool fontDataChanged = false;
+    // --- State. Each member is one of four kinds, and says which:
+    //   wired: set by wire() before any handler can run or the worker starts, never written again;
+    //   guarded: read and written holding messengerLock;
+    //   atomic;
+    //   snapshot: immutable, built without the lock and published under it in one step.
+
+    // wired
     std::unique_ptr<CmdCtrClient> cmdCtrClient;
+    std::unique_ptr<ContainerClient> containerClient;
+    std::map<std::u16string, DeploymentState> deploymentStates;
     std::unique_ptr<GlobalMessageHandler> globalMessageHandler;
-    std::unique_ptr<LocalConfigClient> localConfigClient;
-    LinkKind lastURLClicked = LinkKind::None;
-    std::u16string lastFamilyUrl;
-    std::u16string lastErrorLinkUrl;
-    std::u16string proxyUser;
-    std::u16string proxyPassword;  // never logged
-    std::u16string checkingForUpdateText;
-    std::u16string updateHXComponentsProgressHeaderText;
-    std::u16string updateHXComponentsProgressDescText;
-    std::u16string updateHXComponentsErrorHeaderText;
-    std::u16string updateHXComponentsHeaderText;
-    std::u16string learnMoreText;
-    std::u16string errorCodeText;
-    std::u16string learnMoreLinkText;
-    std::u16string updateNowText;
-    std::u16string retryText;
-    std::u16string progressPercentageText;
-    std::set<std::u16string> uiInstanceIds;
-    bool prefsUpdateInFlight = false;
-    bool lastHiddenState = false;
+
+    // atomic: cleared by a retry request, set again by the worker after its back-off.
+    std::atomic<bool> updatesAllowed{true};
+
+    // guarded
+    ViewState view GD_GUARDED_BY(messengerLock);
+    SyncSession session GD_GUARDED_BY(messengerLock);
+    AgentService service GD_GUARDED_BY(messengerLock);
+    DeploymentWorkflow deployment GD_GUARDED_BY(messengerLock);
+    WebLinkState webLinks GD_GUARDED_BY(messengerLock);
+    FontFamilyStore fontFamilies GD_GUARDED_BY(messengerLock);
+    std::u16string locale GD_GUARDED_BY(messengerLock);
+
+    // snapshots: readers take the current one with the accessors below and keep it for the handler.
+    std::shared_ptr<const PanelTexts> texts GD_GUARDED_BY(messengerLock) = std::make_shared<PanelTexts>();
+    std::shared_ptr<const ErrorDialogTexts> errorDialogTexts GD_GUARDED_BY(messengerLock) =
+        std::make_shared<ErrorDialogTexts>();
+    std::shared_ptr<const LocalConfigClient> localConfigClient GD_GUARDED_BY(messengerLock);
+
+    std::shared_ptr<const PanelTexts> currentTexts() GD_EXCLUDES(messengerLock);
+    std::shared_ptr<const ErrorDialogTexts> currentErrorDialogTexts() GD_EXCLUDES(messengerLock);
+    std::shared_ptr<const LocalConfigClient> currentLocalConfig() GD_EXCLUDES(messengerLock);
+    void publishTexts(PanelTexts fresh) GD_EXCLUDES(messengerLock);
+    void publishErrorDialogTexts(ErrorDialogTexts fresh) GD_EXCLUDES(messengerLock);
+    std::u16string currentLocale() GD_EXCLUDES(messengerLock);
 };
 
 }  // namespace glyphdeck

@@ -8,16 +8,26 @@ namespace glyphdeck {
 
 void SerifonMessageManager::updateFontsStateBasedOnPref() {
     logging::panel(logging::kInfo, u"Handling updateFontsStateBasedOnPref");
-    if (!(tandrelRunning && signedIn && userContextReceived) || isPanelUIHidden()) {
+    bool ready = false;
+    {
+        platform::ScopedLock guard(messengerLock);
+        ready = service.tandrelRunning && session.signedIn && session.userContextReceived;
+    }
+    if (!ready || isPanelUIHidden()) {
         logging::panel(logging::kInfo, u"Returning from updateFontsStateBasedOnPref");
         return;
     }
     logging::panel(logging::kInfo, u"Enable Preferences");
+    int32_t defaultSync = kNoDefaultSyncPending;
+    {
+        platform::ScopedLock guard(messengerLock);
+        defaultSync = session.defaultSyncPreference;
+    }
     GlyphdeckState offState = GlyphdeckState::SyncOff;
-    if (defaultSyncPreference == kDefaultSyncOff) {
+    if (defaultSync == kDefaultSyncOff) {
         logging::panel(logging::kInfo, u"Default Fonts Sync is disabled for user");
         offState = DefaultSyncOff;
-    } else if (defaultSyncPreference == kDefaultSyncOn) {
+    } else if (defaultSync == kDefaultSyncOn) {
         logging::panel(logging::kInfo, u"Default Fonts Sync is enabled for user");
         SyncOn();
         return;
@@ -34,8 +44,8 @@ void SerifonMessageManager::updateFontsStateBasedOnPref() {
 
     {
         platform::ScopedLock guard(messengerLock);
-        currentState = previousState = offState;
-        waitingForFontsInfo = false;
+        view.currentState = view.previousState = offState;
+        view.waitingForFontsInfo = false;
     }
     // The request and the screen switch go out without the lock: a host thread never holds it while
     // it calls the host, which may route a message back to the panel on another thread.
@@ -43,7 +53,7 @@ void SerifonMessageManager::updateFontsStateBasedOnPref() {
     bool viewRegistered = false;
     {
         platform::ScopedLock guard(messengerLock);
-        viewRegistered = !uiInstanceIds.empty();
+        viewRegistered = !view.uiInstanceIds.empty();
     }
     if (viewRegistered)
         updateUIState();
@@ -55,10 +65,18 @@ void SerifonMessageManager::updateFontsStateBasedOnAPS() {
     GetPrefsData(prefs);
     if (!prefs.fontSyncOn)
         return;
-    if (isPanelUIHidden() == lastHiddenState)
-        return;
+    const bool hidden = isPanelUIHidden();
+    {
+        platform::ScopedLock guard(messengerLock);
+        if (hidden == view.lastHiddenState)
+            return;
+    }
     logging::panel(logging::kInfo, u"updateFontsStateBasedOnAPS: Visibility of glyphdeck changed");
-    lastHiddenState = isPanelUIHidden();
+    const bool hiddenNow = isPanelUIHidden();
+    {
+        platform::ScopedLock guard(messengerLock);
+        view.lastHiddenState = hiddenNow;
+    }
     if (isPanelUIHidden()) {
         SyncOff();
     } else {

@@ -32,14 +32,15 @@ std::u16string SerifonMessageManager::getGlyphdeckErrorState() {
     {
         // The user context may be changing the flag on another host thread.
         platform::ScopedLock guard(messengerLock);
-        enabled = glyphdeckEnabled;
+        enabled = session.glyphdeckEnabled;
     }
     if (!enabled || isPanelUIHidden())
         return u"FontsDisabledForUser";
-    if (!signedIn)
+    platform::ScopedLock guard(messengerLock);
+    if (!session.signedIn)
         return u"SignInPending";
-    if (tandrelRunning)
-        return prefsUpdateInFlight ? u"Waiting" : u"UnknownError";
+    if (service.tandrelRunning)
+        return session.prefsUpdateInFlight ? u"Waiting" : u"UnknownError";
     return u"UnresponsivePlugin";
 }
 

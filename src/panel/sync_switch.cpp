@@ -18,7 +18,7 @@ void showState(SerifonMessageManager& manager) {
         platform::ScopedLock guard(manager.messengerLock);
         evaluated = manager.getGlyphdeckState();
         if (evaluated)
-            manager.previousState = manager.currentState;
+            manager.view.previousState = manager.view.currentState;
     }
     if (evaluated)
         manager.updateUIState();
@@ -32,8 +32,8 @@ void writeSyncPreference(SerifonMessageManager& manager, const char16_t* value) 
 void applySyncOn(SerifonMessageManager& manager) {
     {
         platform::ScopedLock guard(manager.messengerLock);
-        manager.syncOff = false;
-        manager.defaultSyncPreference = kNoDefaultSyncPending;
+        manager.session.syncOff = false;
+        manager.session.defaultSyncPreference = kNoDefaultSyncPending;
     }
     manager.sendFontsInfoRequest();
     writeSyncPreference(manager, panel_ids::kSyncOn);
@@ -44,11 +44,11 @@ void applySyncOn(SerifonMessageManager& manager) {
 void applySyncOff(SerifonMessageManager& manager) {
     {
         platform::ScopedLock guard(manager.messengerLock);
-        manager.syncOff = true;
-        if (manager.uiInstanceIds.empty()) {
+        manager.session.syncOff = true;
+        if (manager.view.uiInstanceIds.empty()) {
             const GlyphdeckState offState =
-                manager.defaultSyncPreference == kDefaultSyncOff ? DefaultSyncOff : SyncOff;
-            manager.currentState = manager.previousState = offState;
+                manager.session.defaultSyncPreference == kDefaultSyncOff ? DefaultSyncOff : SyncOff;
+            manager.view.currentState = manager.view.previousState = offState;
         }
     }
     writeSyncPreference(manager, panel_ids::kSyncOff);
@@ -56,7 +56,7 @@ void applySyncOff(SerifonMessageManager& manager) {
     // the one to show.
     showState(manager);
     platform::ScopedLock guard(manager.messengerLock);
-    manager.defaultSyncPreference = kNoDefaultSyncPending;
+    manager.session.defaultSyncPreference = kNoDefaultSyncPending;
 }
 
 }  // namespace
@@ -67,9 +67,9 @@ void SerifonMessageManager::SyncOn() {
     bool viewRegistered = false;
     {
         platform::ScopedLock guard(messengerLock);
-        waitingForFontsInfo = true;
-        currentState = previousState = Waiting;
-        viewRegistered = !uiInstanceIds.empty();
+        view.waitingForFontsInfo = true;
+        view.currentState = view.previousState = Waiting;
+        viewRegistered = !view.uiInstanceIds.empty();
     }
     if (viewRegistered)
         updateUIState();
@@ -84,7 +84,10 @@ void SerifonMessageManager::SyncOff() {
 void SerifonMessageManager::sendUpdatePreferencesRequest(const std::u16string& syncStatus,
                                                          const std::u16string& requestId) {
     logging::panel(logging::kInfo, u"Send Update Preferences to Vexlite: %s", syncStatus);
-    prefsUpdateInFlight = true;
+    {
+        platform::ScopedLock guard(messengerLock);
+        session.prefsUpdateInFlight = true;
+    }
     XmlDocument document;
     XmlNode request;
     document.loadXml(u"<request></request>");
@@ -112,7 +115,10 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
         logging::panel(logging::kInfo, u"Panel UI is hidden not updating db and UI");
         return;
     }
-    prefsUpdateInFlight = false;
+    {
+        platform::ScopedLock guard(messengerLock);
+        session.prefsUpdateInFlight = false;
+    }
 
     // What a broken answer's parser kept before the error is not an answer: it has no status or id.
     XmlDocument answer;
@@ -129,13 +135,16 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
     }
     const bool success = status == u"success";
 
-    if (const auto found = pendingSyncStatusRequests.find(requestId);
-        found != pendingSyncStatusRequests.end()) {
+    // Taken out before the reply: the host may deliver further messages while it is being sent.
+    std::map<std::u16string, PendingSyncStatusRequest>::node_type entry;
+    {
+        platform::ScopedLock guard(messengerLock);
+        entry = session.pendingSyncStatusRequests.extract(requestId);
+    }
+    if (entry) {
         logging::panel(
             logging::kInfo,
             u"Handling UpdatePreferencesResponse from Vexlite - For Requests made by external process");
-        // Taken out before the reply: the host may deliver further messages while it is being sent.
-        const auto entry = pendingSyncStatusRequests.extract(found);
         requestId = entry.mapped().syncValue == panel_ids::kSyncOn ? syncOnRequestId : syncOffRequestId;
         sendSetKernwellFontsSyncStatusResponse(success, entry.key(), entry.mapped().requestMessage);
     }
@@ -146,15 +155,15 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
         bool defaultOff = false;
         {
             platform::ScopedLock guard(messengerLock);
-            defaultOff = defaultSyncPreference == kDefaultSyncOff;
+            defaultOff = session.defaultSyncPreference == kDefaultSyncOff;
         }
         if (defaultOff) {
             logging::panel(logging::kWarning,
                            u"Deafult Fonts Sync is off for user...should ignore failures from vexlite");
             {
                 platform::ScopedLock guard(messengerLock);
-                if (uiInstanceIds.empty())
-                    currentState = previousState = DefaultSyncOff;
+                if (view.uiInstanceIds.empty())
+                    view.currentState = view.previousState = DefaultSyncOff;
             }
             showState(*this);
         } else if (requestId == syncOffRequestId) {

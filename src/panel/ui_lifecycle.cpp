@@ -10,7 +10,8 @@ namespace {
 // The font list is asked for while sync is on and the list is either awaited or never came.
 bool fontListWanted(SerifonMessageManager& manager) {
     platform::ScopedLock guard(manager.messengerLock);
-    return !manager.syncOff && (manager.currentState == Waiting || !manager.fontsInfoReceived);
+    return !manager.session.syncOff &&
+           (manager.view.currentState == Waiting || !manager.session.fontsInfoReceived);
 }
 
 }  // namespace
@@ -23,18 +24,18 @@ AnswerResult SerifonMessageManager::Init(const AppletMessage& message) {
 
     {
         platform::ScopedLock guard(messengerLock);
-        if (!userContextReceived) {
-            currentState = previousState = Welcome;
-            waitingForFontsInfo = false;
-        } else if (currentState != GlyphdeckState::SyncOff) {
-            currentState = previousState = Waiting;
-            waitingForFontsInfo = true;
+        if (!session.userContextReceived) {
+            view.currentState = view.previousState = Welcome;
+            view.waitingForFontsInfo = false;
+        } else if (view.currentState != GlyphdeckState::SyncOff) {
+            view.currentState = view.previousState = Waiting;
+            view.waitingForFontsInfo = true;
         }
-        uiInstanceIds.clear();
+        view.uiInstanceIds.clear();
         updatesAllowed.store(true);
-        lastParseCode = kNoParseSinceReset;
-        panelVisible = false;
-        prefsUpdateInFlight = false;
+        view.lastParseCode = kNoParseSinceReset;
+        view.panelVisible = false;
+        session.prefsUpdateInFlight = false;
     }
 
     initLocalization();
@@ -45,7 +46,7 @@ AnswerResult SerifonMessageManager::Init(const AppletMessage& message) {
     sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kInit, initData);
     {
         platform::ScopedLock guard(messengerLock);
-        uiInitialized = true;
+        view.uiInitialized = true;
     }
     refreshDeploymentScreen();
 
@@ -60,13 +61,18 @@ AnswerResult SerifonMessageManager::Init(const AppletMessage& message) {
     document.getNodeText(u"//uiInstanceID", instanceId);
     {
         platform::ScopedLock guard(messengerLock);
-        uiInstanceIds.insert(instanceId);
+        view.uiInstanceIds.insert(instanceId);
     }
 
     updateUIState();
     if (fontListWanted(*this))
         sendFontsInfoRequest();
-    if (userContextReceived)
+    bool contextReceived = false;
+    {
+        platform::ScopedLock guard(messengerLock);
+        contextReceived = session.userContextReceived;
+    }
+    if (contextReceived)
         updateFontsStateBasedOnAPS();
     return {u"", panel_ids::kSuccess};
 }
@@ -74,22 +80,22 @@ AnswerResult SerifonMessageManager::Init(const AppletMessage& message) {
 void SerifonMessageManager::resetFlagsOnReload() {
     {
         platform::ScopedLock guard(messengerLock);
-        fontsInfoReceived = false;
-        currentState = previousState = userContextReceived ? Waiting : Welcome;
-        waitingForFontsInfo = userContextReceived;
+        session.fontsInfoReceived = false;
+        view.currentState = view.previousState = session.userContextReceived ? Waiting : Welcome;
+        view.waitingForFontsInfo = session.userContextReceived;
         updatesAllowed.store(true);
-        panelVisible = false;
+        view.panelVisible = false;
     }
     updateFontsStateBasedOnPref();
 }
 
 AnswerResult SerifonMessageManager::OnUIQuit(const AppletMessage& message) {
     platform::ScopedLock guard(messengerLock);
-    uiInstanceIds.erase(message.payload);
+    view.uiInstanceIds.erase(message.payload);
     updatesAllowed.store(true);
-    lastParseCode = kNoParseSinceReset;
-    panelVisible = false;
-    prefsUpdateInFlight = false;
+    view.lastParseCode = kNoParseSinceReset;
+    view.panelVisible = false;
+    session.prefsUpdateInFlight = false;
     return {u"", panel_ids::kZero};
 }
 
@@ -105,14 +111,14 @@ AnswerResult SerifonMessageManager::ShowView(const std::u16string& payload) {
         logging::panel(logging::kInfo, u"ShowView called with focus on glyphdeck");
         {
             platform::ScopedLock guard(messengerLock);
-            panelVisible = true;
+            view.panelVisible = true;
         }
         if (fontListWanted(*this))
             sendFontsInfoRequest();
         updateUIState();
     } else if (visible == u"0") {
         platform::ScopedLock guard(messengerLock);
-        panelVisible = false;
+        view.panelVisible = false;
     }
     sendToRelativeApplet(panel_ids::kShowView, payload, true);
     return {u"", panel_ids::kSuccess};

@@ -75,19 +75,21 @@ void GlobalMessageHandler::run() {
 void GlobalMessageHandler::pass() {
     logging::panel(logging::kInfo, u"GlobalMessageHandler: Update");
     platform::ScopedLock guard(manager.messengerLock);
-    if (!manager.fontDataChanged || !manager.getGlyphdeckState())
+    if (!manager.view.fontDataChanged || !manager.getGlyphdeckState())
         return;
     logging::panel(logging::kInfo, u"Updating UI");
-    manager.fontDataChanged = false;
-    logging::panel(logging::kInfo, u"Glyphdeck Previous State : %d", static_cast<int>(manager.previousState));
-    logging::panel(logging::kInfo, u"Glyphdeck Current State : %d", static_cast<int>(manager.currentState));
-    if (manager.currentState != manager.previousState) {
-        manager.updateUIState();
-        manager.previousState = manager.currentState;
+    manager.view.fontDataChanged = false;
+    logging::panel(logging::kInfo, u"Glyphdeck Previous State : %d",
+                   static_cast<int>(manager.view.previousState));
+    logging::panel(logging::kInfo, u"Glyphdeck Current State : %d",
+                   static_cast<int>(manager.view.currentState));
+    if (manager.view.currentState != manager.view.previousState) {
+        manager.showScreen(manager.shownState());
+        manager.view.previousState = manager.view.currentState;
     }
-    if (manager.updatesAllowed.load() && manager.lastParseCode != 0) {
+    if (manager.updatesAllowed.load() && manager.view.lastParseCode != 0) {
         logging::panel(logging::kInfo, u"Updating glyphdeck main view");
-        manager.updateFontView(getFontFamilies());
+        manager.updateFontView(manager.fontFamilies);
     }
 }
 

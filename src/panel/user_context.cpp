@@ -1,6 +1,7 @@
 // The user's context: which features are on for the user and the account's default for font sync.
 // The first context after start-up or sign-out also lets the panel re-decide its sync state.
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "panel/panel_vocabulary.h"
@@ -20,7 +21,10 @@ constexpr std::u16string_view kSyncDefaultFeature = u"hxw.fonts.preference.sync.
 
 AnswerResult SerifonMessageManager::UserContextData(const std::u16string& payload) {
     logging::panel(logging::kInfo, u"Inside UserContextData");
-    userContextReceived = true;
+    {
+        platform::ScopedLock guard(messengerLock);
+        session.userContextReceived = true;
+    }
 
     XmlDocument context;
     const bool parsed = context.loadXml(payload);
@@ -33,12 +37,13 @@ AnswerResult SerifonMessageManager::UserContextData(const std::u16string& payloa
             continue;
         const std::u16string state = attributeValue(entry, u"state");
         if (id == kFontsLoadingFeature) {
-            fontsLoadingEnabled = state == u"ENABLED";
+            platform::ScopedLock guard(messengerLock);
+            session.fontsLoadingEnabled = state == u"ENABLED";
         } else if (id == kPanelEnabledFeature) {
             const bool masked = state == u"false";
             {
                 platform::ScopedLock guard(messengerLock);
-                glyphdeckEnabled = !masked;
+                session.glyphdeckEnabled = !masked;
             }
             if (masked) {
                 AnalyticsEvent event;
@@ -53,24 +58,28 @@ AnswerResult SerifonMessageManager::UserContextData(const std::u16string& payloa
             if (userChose) {
                 logging::panel(logging::kInfo, u"UserContextData: User Pref Already present");
                 platform::ScopedLock guard(messengerLock);
-                defaultSyncPreference = kNoDefaultSyncPending;
+                session.defaultSyncPreference = kNoDefaultSyncPending;
             } else if (state != panel_ids::kSyncOff) {
                 logging::panel(logging::kInfo, u"UserContextData: Default Fonts Sync is enabled for user");
                 platform::ScopedLock guard(messengerLock);
-                defaultSyncPreference = kDefaultSyncOn;
+                session.defaultSyncPreference = kDefaultSyncOn;
             } else {
                 logging::panel(logging::kInfo, u"UserContextData: Default Fonts Sync is disabled for user");
                 platform::ScopedLock guard(messengerLock);
-                currentState = previousState = DefaultSyncOff;
-                defaultSyncPreference = kDefaultSyncOff;
+                view.currentState = view.previousState = DefaultSyncOff;
+                session.defaultSyncPreference = kDefaultSyncOff;
             }
         }
     }
 
-    if (reapplyStateOnUserContext) {
-        reapplyStateOnUserContext = false;
-        updateFontsStateBasedOnPref();
+    // Test and clear in one step: of two contexts arriving at once, one re-applies the state.
+    bool reapply = false;
+    {
+        platform::ScopedLock guard(messengerLock);
+        reapply = std::exchange(session.reapplyStateOnUserContext, false);
     }
+    if (reapply)
+        updateFontsStateBasedOnPref();
     return {u"", parsed ? panel_ids::kSuccess : panel_ids::kFailure};
 }
 

@@ -12,6 +12,8 @@ class GD_CAPABILITY("mutex") ReentrantLock {
   public:
     void lock() GD_ACQUIRE() { mutex_.lock(); }
     void unlock() GD_RELEASE() { mutex_.unlock(); }
+    // Lets "!lock" name the negative capability in GD_EXCLUDES.
+    const ReentrantLock& operator!() const { return *this; }
 
   private:
     std::recursive_mutex mutex_;

@@ -13,4 +13,6 @@
 #define GD_REQUIRES(...) GD_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
 #define GD_ACQUIRE(...) GD_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
 #define GD_RELEASE(...) GD_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
-#define GD_EXCLUDES(...) GD_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
+// A negative requirement: the caller must not hold x. Stronger than locks_excluded, because
+// -Wthread-safety-negative makes every caller prove it, up to the entry points.
+#define GD_EXCLUDES(x) GD_THREAD_ANNOTATION(requires_capability(!x))

@@ -112,7 +112,13 @@ std::u16string AppletMessageManager::sendToRelativeApplet(const std::u16string& 
 }
 
 std::u16string AppletMessageManager::sendToRelative(const AppletMessage& message) {
-    if (relativeName.empty()) {
+    AppletMessage forward(message);
+    {
+        platform::ScopedLock guard(messengerLock);
+        forward.receiverId = relativeName;
+        forward.receiverVersion = relativeVersion;
+    }
+    if (forward.receiverId.empty()) {
         XmlDocument relation;
         XmlNode root;
         // A cut-off answer leaves a partial tree behind; only a whole answer names the relation.
@@ -123,12 +129,12 @@ std::u16string AppletMessageManager::sendToRelative(const AppletMessage& message
             const auto found = values.find(key);
             return found == values.end() ? std::u16string() : found->second;
         };
-        relativeName = valueOf(u"relative_name");
-        relativeVersion = valueOf(u"relative_version");
+        forward.receiverId = valueOf(u"relative_name");
+        forward.receiverVersion = valueOf(u"relative_version");
+        platform::ScopedLock guard(messengerLock);
+        relativeName = forward.receiverId;
+        relativeVersion = forward.receiverVersion;
     }
-    AppletMessage forward(message);
-    forward.receiverId = relativeName;
-    forward.receiverVersion = relativeVersion;
     return sendMessage(forward);
 }
 

@@ -1,11 +1,14 @@
 // The base of the applet's message manager: the applet's identity from the command-line arguments,
 // the host's functions, dispatch by message name, and one send operation per kind of receiver.
 // The identity and host functions are written once by initialize, on the host thread, before any
-// other thread exists; the send operations may then run on host threads and the worker at once.
+// handler can run or the worker starts; the send operations may then run on host threads and the
+// worker at once. messengerLock is the one state lock of the module's manager: the panel keeps its
+// state under it, and the relation learnt by sendToRelative is kept under it here.
 #pragma once
 
 #include <string>
 
+#include "platform/reentrant_lock.h"
 #include "runtime/analytics_event.h"
 #include "runtime/handler_maps.h"
 #include "runtime/host_link.h"
@@ -47,10 +50,10 @@ class AppletMessageManager {
                                                const std::u16string& receiverVersion,
                                                const std::u16string& name, const std::u16string& payload);
     virtual std::u16string sendToRelativeApplet(const std::u16string& name, const std::u16string& payload,
-                                                bool flag);
+                                                bool flag) GD_EXCLUDES(messengerLock);
     // Forwards a copy of message to the related applet, asking the core for the relation while its
     // name is unknown. Host threads only.
-    virtual std::u16string sendToRelative(const AppletMessage& message);
+    virtual std::u16string sendToRelative(const AppletMessage& message) GD_EXCLUDES(messengerLock);
     virtual int reservedOperation() { return 0; }
 
     // Analytics: one payload to "Analytics_CoreExt"; one event in both forms (answer of the second);
@@ -64,14 +67,18 @@ class AppletMessageManager {
     const std::u16string& getAppletInstanceId() const { return appletInstanceID; }
     const std::u16string& getAppletDir() const { return appletDIR; }
 
+    // The module's state lock. Re-entrant, but the code takes it once per scope.
+    platform::ReentrantLock messengerLock;
+
   protected:
+    // wired: written by initialize only.
     std::u16string appletID;
     std::u16string appletVersion;
     std::u16string appletInstanceID;
     std::u16string appletDIR;
     HostFunctions hostFunctions;
-    std::u16string relativeName;
-    std::u16string relativeVersion;
+    std::u16string relativeName GD_GUARDED_BY(messengerLock);
+    std::u16string relativeVersion GD_GUARDED_BY(messengerLock);
 
   private:
     std::u16string sendBuilt(const std::u16string& receiverType, const std::u16string& receiverId,

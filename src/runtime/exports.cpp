@@ -6,8 +6,9 @@
 #include <exception>
 
 #include "glyphdeck/host_abi.h"
-#include "panel/serifon_message_manager.h"
+#include "runtime/handler_maps.h"
 #include "runtime/log.h"
+#include "runtime/module_manager.h"
 
 #define GLYPHDECK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -29,7 +30,7 @@ AppletMessageManager& managerFor(const AppletMessage& message) {
     const auto found = instanceMap.find(message.receiverInstanceId);
     if (found != instanceMap.end() && found->second != nullptr)
         return *found->second;
-    return SerifonMessageManager::getInstance();
+    return moduleManager();
 }
 
 // A heap copy the host releases through freeAnswer; null when memory runs out.
@@ -60,7 +61,7 @@ GLYPHDECK_EXPORT int initialize(const char16_t* argsXml, const HostInterface* ho
     try {
         setHostLog(host->log);
         logging::write(logging::kInfo, logging::kNoTag, u"", u"Initialize called: %s", argsXml);
-        return SerifonMessageManager::getInstance().initialize(argsXml, host);
+        return moduleManager().initialize(argsXml, host);
     } catch (...) {
         logFailure(u"initialize");
         return 0;
@@ -99,7 +100,7 @@ GLYPHDECK_EXPORT int finalize(const char16_t* text) {
         return 0;
     try {
         logging::write(logging::kInfo, logging::kNoTag, u"", u"Finalize called: %s", text);
-        return SerifonMessageManager::getInstance().finalize();
+        return moduleManager().finalize();
     } catch (...) {
         logFailure(u"finalize");
         return 0;

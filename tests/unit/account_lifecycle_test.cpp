@@ -23,30 +23,34 @@ class AccountLifecycleTest : public testing::LifecycleFixture {
         const AnswerResult answer = manager.SigningOut(messageWith(u""));
         return answer.status != nullptr ? answer.status : u"(none)";
     }
-    std::u16string credentials() const { return manager.proxyUser + u"|" + manager.proxyPassword; }
+    std::u16string credentials() const {
+        return manager.webLinks.proxyUser + u"|" + manager.webLinks.proxyPassword;
+    }
 
     // Every member sign-out puts back, with the account's and the fonts model's state.
     static std::u16string signOutState(const SerifonMessageManager& m) {
         std::size_t families = 0;
         {
             platform::ScopedLock guard(const_cast<SerifonMessageManager&>(m).messengerLock);
-            families = getFontFamilies().size();
+            families = m.fontFamilies.size();
         }
-        return u"signedIn " + number(m.signedIn) + u" families " + number(static_cast<int>(families)) +
-               u" fontsInfo " + number(m.fontsInfoReceived) + u" proxy [" + m.proxyUser + u"|" +
-               m.proxyPassword + u"] link " + number(static_cast<int>(m.lastURLClicked)) + u" [" +
-               m.lastFamilyUrl + u"|" + m.lastErrorLinkUrl + u"] state " + number(m.currentState) + u"/" +
-               number(m.previousState) + u" allowed " + number(m.updatesAllowed.load()) + u" waiting " +
-               number(m.waitingForFontsInfo) + u" parse " + number(m.lastParseCode) + u" visible " +
-               number(m.panelVisible) + u" syncOff " + number(m.syncOff) + u" loading " +
-               number(m.fontsLoadingEnabled) + u" enabled " + number(m.glyphdeckEnabled) + u" initialized " +
-               number(m.uiInitialized) + u" default " + number(m.defaultSyncPreference) + u" changed " +
-               number(m.fontDataChanged) + u" inFlight " + number(m.prefsUpdateInFlight) + u" freeze " +
-               number(m.freezePanel) + u" context " + number(m.userContextReceived) + u" reapply " +
-               number(m.reapplyStateOnUserContext) + u" ids " +
-               number(static_cast<int>(m.uiInstanceIds.size())) + u" pending " +
-               number(static_cast<int>(m.pendingSyncStatusRequests.size())) + u" lastHidden " +
-               number(m.lastHiddenState);
+        return u"signedIn " + number(m.session.signedIn) + u" families " +
+               number(static_cast<int>(families)) + u" fontsInfo " + number(m.session.fontsInfoReceived) +
+               u" proxy [" + m.webLinks.proxyUser + u"|" + m.webLinks.proxyPassword + u"] link " +
+               number(static_cast<int>(m.webLinks.lastURLClicked)) + u" [" + m.webLinks.lastFamilyUrl + u"|" +
+               m.webLinks.lastErrorLinkUrl + u"] state " + number(m.view.currentState) + u"/" +
+               number(m.view.previousState) + u" allowed " + number(m.updatesAllowed.load()) + u" waiting " +
+               number(m.view.waitingForFontsInfo) + u" parse " + number(m.view.lastParseCode) + u" visible " +
+               number(m.view.panelVisible) + u" syncOff " + number(m.session.syncOff) + u" loading " +
+               number(m.session.fontsLoadingEnabled) + u" enabled " + number(m.session.glyphdeckEnabled) +
+               u" initialized " + number(m.view.uiInitialized) + u" default " +
+               number(m.session.defaultSyncPreference) + u" changed " + number(m.view.fontDataChanged) +
+               u" inFlight " + number(m.session.prefsUpdateInFlight) + u" freeze " +
+               number(m.deployment.freezePanel) + u" context " + number(m.session.userContextReceived) +
+               u" reapply " + number(m.session.reapplyStateOnUserContext) + u" ids " +
+               number(static_cast<int>(m.view.uiInstanceIds.size())) + u" pending " +
+               number(static_cast<int>(m.session.pendingSyncStatusRequests.size())) + u" lastHidden " +
+               number(m.view.lastHiddenState);
     }
 };
 
@@ -55,25 +59,25 @@ constexpr const char16_t* kSignInWithProxy =
     u"<proxy-password>Pa55-w0rd!</proxy-password></proxy-preferences></SignInData>";
 
 TEST_F(AccountLifecycleTest, SignInBeforeUserContextGreets) {
-    manager.uiInitialized = true;
-    manager.uiInstanceIds = {u"A"};
-    manager.currentState = Synced;
-    manager.previousState = SyncOff;
+    manager.view.uiInitialized = true;
+    manager.view.uiInstanceIds = {u"A"};
+    manager.view.currentState = Synced;
+    manager.view.previousState = SyncOff;
 
     EXPECT_EQ(signIn(u"<SignInData/>"), u"Success");
     EXPECT_EQ(peerTraffic(), u"Glyphdeck_UI SWITCH_SCREEN WelcomeScreen\n");
     EXPECT_EQ(
         viewState(),
         u"state 1/3 waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
-    EXPECT_TRUE(manager.signedIn);
+    EXPECT_TRUE(manager.session.signedIn);
 }
 
 TEST_F(AccountLifecycleTest, SignInAfterUserContextLeavesTheScreenToThePreference) {
-    manager.uiInitialized = true;
-    manager.uiInstanceIds = {u"A"};
-    manager.userContextReceived = true;
-    manager.currentState = manager.previousState = Synced;
-    manager.waitingForFontsInfo = false;
+    manager.view.uiInitialized = true;
+    manager.view.uiInstanceIds = {u"A"};
+    manager.session.userContextReceived = true;
+    manager.view.currentState = manager.view.previousState = Synced;
+    manager.view.waitingForFontsInfo = false;
 
     EXPECT_EQ(signIn(u"<SignInData/>"), u"Success");
     EXPECT_EQ(peerTraffic(), u"");
@@ -101,12 +105,12 @@ TEST_F(AccountLifecycleTest, SignInTakesTheProxyCredentialsThatAreThere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::u16string(c.payload)));
-        manager.signedIn = false;
-        manager.proxyUser = u"old-user";
-        manager.proxyPassword = u"old-pass";
+        manager.session.signedIn = false;
+        manager.webLinks.proxyUser = u"old-user";
+        manager.webLinks.proxyPassword = u"old-pass";
         EXPECT_EQ(signIn(c.payload), u"Success");
         EXPECT_EQ(credentials(), c.credentials);
-        EXPECT_TRUE(manager.signedIn);
+        EXPECT_TRUE(manager.session.signedIn);
     }
 }
 
@@ -144,9 +148,9 @@ TEST_F(AccountLifecycleTest, ServiceStartResendsTheSyncSettingInOfflineMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.defaultSync) + (c.visible ? " visible" : " hidden"));
-        manager.tandrelRunning = false;
-        manager.defaultSyncPreference = c.defaultSync;
-        manager.fontsLoadingEnabled = c.visible;
+        manager.service.tandrelRunning = false;
+        manager.session.defaultSyncPreference = c.defaultSync;
+        manager.session.fontsLoadingEnabled = c.visible;
         host.answer(ids::kContainer, u"IsPanelHidden", u"false");
         host.answer(ids::kPrefs, u"GetValue", c.storedFontSync);
         peerTraffic();
@@ -158,26 +162,26 @@ TEST_F(AccountLifecycleTest, ServiceStartResendsTheSyncSettingInOfflineMode) {
                 : u"TNDL tndl.fonts.UpdatePreferencesRequest " + std::u16string(c.status) + u" " +
                       std::u16string(SerifonMessageManager::offlineModeRequestId) + u"\n";
         EXPECT_EQ(peerTraffic(), expected);
-        EXPECT_TRUE(manager.tandrelRunning);
+        EXPECT_TRUE(manager.service.tandrelRunning);
         // The agent's answer to this request is ignored, so nothing else moves now either.
-        EXPECT_EQ(manager.defaultSyncPreference, c.defaultSync);
+        EXPECT_EQ(manager.session.defaultSyncPreference, c.defaultSync);
     }
 }
 
 TEST_F(AccountLifecycleTest, OfflineModeNeedsTheServiceStillRunning) {
     makeVisible();
-    manager.tandrelRunning = false;
+    manager.service.tandrelRunning = false;
     manager.handleOfflineMode();
     EXPECT_EQ(peerTraffic(), u"");
     EXPECT_EQ(log.logged().back().text, u"TandrelNotLaunched - Returning from handleOfflineMode");
 }
 
 TEST_F(AccountLifecycleTest, ServiceStopOnlyClearsTheRunningFlag) {
-    manager.tandrelRunning = true;
-    manager.currentState = manager.previousState = Synced;
+    manager.service.tandrelRunning = true;
+    manager.view.currentState = manager.view.previousState = Synced;
     const std::u16string before = viewState();
     EXPECT_EQ(manager.tandrelTerminated(u"").status, std::u16string(u"Success"));
-    EXPECT_FALSE(manager.tandrelRunning);
+    EXPECT_FALSE(manager.service.tandrelRunning);
     EXPECT_EQ(viewState(), before);
     EXPECT_EQ(peerTraffic(), u"");
 }
@@ -192,42 +196,44 @@ TEST_F(AccountLifecycleTest, SignOutReturnsToAFreshPanel) {
         platform::ScopedLock guard(manager.messengerLock);
         FontFamily family;
         family.familyName = u"Alder Sans";
-        storeFontFamily(&family);
+        storeFontFamily(manager.fontFamilies, &family);
     }
-    manager.fontsInfoReceived = true;
-    manager.lastURLClicked = LinkKind::ManageFonts;
-    manager.lastFamilyUrl = u"https://kernwell.example/fonts/alder";
-    manager.lastErrorLinkUrl = u"https://kernwell.example/help";
-    manager.currentState = manager.previousState = Synced;
+    manager.session.fontsInfoReceived = true;
+    manager.webLinks.lastURLClicked = LinkKind::ManageFonts;
+    manager.webLinks.lastFamilyUrl = u"https://kernwell.example/fonts/alder";
+    manager.webLinks.lastErrorLinkUrl = u"https://kernwell.example/help";
+    manager.view.currentState = manager.view.previousState = Synced;
     manager.updatesAllowed = false;
-    manager.waitingForFontsInfo = false;
-    manager.lastParseCode = 1;
-    manager.panelVisible = true;
-    manager.syncOff = false;
-    manager.fontsLoadingEnabled = true;
-    manager.glyphdeckEnabled = false;
-    manager.defaultSyncPreference = kDefaultSyncOff;
-    manager.fontDataChanged = true;
-    manager.prefsUpdateInFlight = true;
-    manager.freezePanel = true;
-    manager.userContextReceived = true;
-    manager.reapplyStateOnUserContext = false;
-    manager.pendingSyncStatusRequests[u"ext-1"] = PendingSyncStatusRequest{u"ON", AppletMessage()};
-    manager.lastHiddenState = true;
+    manager.view.waitingForFontsInfo = false;
+    manager.view.lastParseCode = 1;
+    manager.view.panelVisible = true;
+    manager.session.syncOff = false;
+    manager.session.fontsLoadingEnabled = true;
+    manager.session.glyphdeckEnabled = false;
+    manager.session.defaultSyncPreference = kDefaultSyncOff;
+    manager.view.fontDataChanged = true;
+    manager.session.prefsUpdateInFlight = true;
+    manager.deployment.freezePanel = true;
+    manager.session.userContextReceived = true;
+    manager.session.reapplyStateOnUserContext = false;
+    manager.session.pendingSyncStatusRequests[u"ext-1"] = PendingSyncStatusRequest{u"ON", AppletMessage()};
+    manager.view.lastHiddenState = true;
     // What sign-out keeps.
-    manager.tandrelRunning = true;
-    manager.sessionRequestId = u"{SESSION}";
+    manager.service.tandrelRunning = true;
+    manager.service.sessionRequestId = u"{SESSION}";
     manager.locale = u"de_DE";
-    manager.retryText = u"Erneut";
-    manager.deploymentState = DeploymentState::UpdateError;
-    manager.lastDeploymentScreen = u"<message/>";
+    PanelTexts edited = *manager.texts;
+    edited.retryText = u"Erneut";
+    manager.publishTexts(std::move(edited));
+    manager.deployment.deploymentState = DeploymentState::UpdateError;
+    manager.deployment.lastDeploymentScreen = u"<message/>";
     peerTraffic();
 
     EXPECT_EQ(signOut(), u"Success");
     EXPECT_EQ(signOutState(manager), freshState);
-    EXPECT_EQ(manager.sessionRequestId + u" " + manager.locale + u" " + manager.retryText + u" " +
-                  number(static_cast<int>(manager.deploymentState)) + u" " + manager.lastDeploymentScreen +
-                  u" " + number(manager.tandrelRunning),
+    EXPECT_EQ(manager.service.sessionRequestId + u" " + manager.locale + u" " + manager.texts->retryText +
+                  u" " + number(static_cast<int>(manager.deployment.deploymentState)) + u" " +
+                  manager.deployment.lastDeploymentScreen + u" " + number(manager.service.tandrelRunning),
               u"{SESSION} de_DE Erneut 5 <message/> 1");
     // The pending request's sender gets no reply.
     EXPECT_EQ(peerTraffic(), u"Glyphdeck_UI SIGNOUT\n");
@@ -241,7 +247,7 @@ TEST_F(AccountLifecycleTest, SignOutTellsTheUiEvenBeforeInit) {
 }
 
 TEST_F(AccountLifecycleTest, InitAfterSignOutGreetsAgain) {
-    manager.userContextReceived = true;
+    manager.session.userContextReceived = true;
     manager.Init(messageWith(u"<data><uiInstanceID>A</uiInstanceID></data>"));
     signOut();
     peerTraffic();
@@ -272,7 +278,6 @@ const char16_t* answerNothing(const HostMessage*, AnswerFreeFn*) {
 // pass looks for; run both against a worker busy with the font pushes, for the ThreadSanitizer build.
 TEST(AccountLifecycleWithWorkerTest, SignOutAndInitKeepClearOfTheWorkersPass) {
     testing::HandlerMapsGuard maps;
-    deleteFontFamilies();
     workerPasses = 0;
     setHostLog(&countWorkerPasses);
     {
@@ -286,7 +291,7 @@ TEST(AccountLifecycleWithWorkerTest, SignOutAndInitKeepClearOfTheWorkersPass) {
             manager.Init(init);
             {
                 platform::ScopedLock guard(manager.messengerLock);
-                manager.syncOff = false;
+                manager.session.syncOff = false;
             }
             manager.FontsInfoPush(
                 u"<push><font><id>f-1</id><status>downloading</status>"
@@ -296,10 +301,9 @@ TEST(AccountLifecycleWithWorkerTest, SignOutAndInitKeepClearOfTheWorkersPass) {
         manager.ShuttingDown(u"");
         EXPECT_GE(workerPasses.load(), 20);
         platform::ScopedLock guard(manager.messengerLock);
-        EXPECT_TRUE(getFontFamilies().empty());
+        EXPECT_TRUE(manager.fontFamilies.empty());
     }
     setHostLog(nullptr);
-    deleteFontFamilies();
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ TEST_F(DeploymentTest, RetryInstallsSilentlyAndShowsTheAutoUpdateScreen) {
         {DeploymentState::None, u"QHXN_ASSETS_UPDATE_CLICKED"},
     };
     for (const auto& [state, eventCode] : cases) {
-        manager.deploymentState = state;
-        manager.freezePanel = true;
+        manager.deployment.deploymentState = state;
+        manager.deployment.freezePanel = true;
         host.clearSent();
         EXPECT_EQ(answerOf(manager.OnRetryUpdateButtonClick(u"")), u"text []");
         EXPECT_EQ(
@@ -57,8 +57,8 @@ TEST_F(DeploymentTest, RetryInstallsSilentlyAndShowsTheAutoUpdateScreen) {
                 u"<deploymentState>AutoUpdate</deploymentState><header>Halcyra update in progress</header>"
                 u"<desc>Please wait...</desc><showSpinner>true</showSpinner><showError>false</showError>"
                 u"</message>\n");
-        EXPECT_EQ(manager.deploymentState, state);
-        EXPECT_TRUE(manager.freezePanel);
+        EXPECT_EQ(manager.deployment.deploymentState, state);
+        EXPECT_TRUE(manager.deployment.freezePanel);
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(DeploymentTest, PinsShowOnlyWhileThePanelIsNotVisible) {
          u"<count>0</count></NotificationIconData>\n"},
     };
     for (const PinCase& c : cases) {
-        manager.panelVisible = c.panelVisible;
+        manager.view.panelVisible = c.panelVisible;
         host.clearSent();
         const std::u16string operation = c.operation;
         if (operation == u"clear")
@@ -113,7 +113,7 @@ TEST_F(DeploymentTest, PinsShowOnlyWhileThePanelIsNotVisible) {
 }
 
 TEST_F(DeploymentTest, HidingAPinIsSentWhateverThePanelShows) {
-    manager.panelVisible = true;
+    manager.view.panelVisible = true;
     manager.setPinStatus(u"showBadge", false);
     EXPECT_EQ(sentNames(), u"SetPinStatus");
     EXPECT_EQ(logText(), u"30 SerifonBL/GLYPHDECK// Request to change showBadge status\n");
@@ -122,7 +122,6 @@ TEST_F(DeploymentTest, HidingAPinIsSentWhateverThePanelShows) {
 // Before start-up has created the container client and given the host's functions, the handlers
 // still answer as they always do and send what they can.
 TEST(DeploymentWithoutHost, HandlersAnswerWithoutContainerOrSendFunction) {
-    deleteFontFamilies();
     SerifonMessageManager manager(WorkerTiming{std::chrono::milliseconds(5), std::chrono::milliseconds(20)});
     manager.initDeploymentStates();
     AppletMessage message;
@@ -131,18 +130,18 @@ TEST(DeploymentWithoutHost, HandlersAnswerWithoutContainerOrSendFunction) {
     EXPECT_EQ(std::u16string(manager.OnLearnMoreLinkClick(u"").status), u"Success");
     EXPECT_EQ(manager.OnRetryUpdateButtonClick(u"").status, nullptr);
     EXPECT_EQ(manager.InitSyncWorkflow(message).status, nullptr);
-    EXPECT_EQ(manager.deploymentState, DeploymentState::None);
-    deleteFontFamilies();
+    EXPECT_EQ(manager.deployment.deploymentState, DeploymentState::None);
 }
 
 // The host may deliver the workflow's events and the UI module's messages on different threads at
 // once; the screen and state they share must stay whole (the sanitizer build sees any overlap).
 TEST(DeploymentWithoutHost, WorkflowMessagesFromTwoHostThreads) {
-    deleteFontFamilies();
     SerifonMessageManager manager(WorkerTiming{std::chrono::milliseconds(5), std::chrono::milliseconds(20)});
     manager.initDeploymentStates();
-    manager.checkingForUpdateText = u"Checking for update";
-    manager.retryText = u"Retry";
+    PanelTexts edited = *manager.texts;
+    edited.checkingForUpdateText = u"Checking for update";
+    edited.retryText = u"Retry";
+    manager.publishTexts(std::move(edited));
     std::thread workflow([&manager] {
         AppletMessage message;
         for (int round = 0; round < 200; ++round) {
@@ -161,8 +160,7 @@ TEST(DeploymentWithoutHost, WorkflowMessagesFromTwoHostThreads) {
     }
     workflow.join();
     XmlDocument screen;
-    EXPECT_TRUE(screen.loadXml(manager.lastDeploymentScreen));
-    deleteFontFamilies();
+    EXPECT_TRUE(screen.loadXml(manager.deployment.lastDeploymentScreen));
 }
 
 }  // namespace

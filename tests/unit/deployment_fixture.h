@@ -22,30 +22,30 @@ inline constexpr const char16_t* kLearnMoreLink = u"https://help.example/go/apps
 class DeploymentTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        deleteFontFamilies();
         const HostInterface functions = host.hostInterface();
         manager.AppletMessageManager::initialize(kArgs, &functions);
         manager.containerClient = std::make_unique<ContainerClient>(
             ContainerClientIds{u"Glyphdeck_BL", u"1.0", u"inst-7", u"Z4Container_BL", u"", u"1.0", u""},
             manager.getHostInterface());
         manager.initDeploymentStates();
-        manager.checkingForUpdateText = u"Checking for update";
-        manager.updateHXComponentsProgressHeaderText = u"Halcyra update in progress";
-        manager.updateHXComponentsProgressDescText = u"Please wait...";
-        manager.updateHXComponentsErrorHeaderText =
+        PanelTexts edited = *manager.texts;
+        edited.checkingForUpdateText = u"Checking for update";
+        edited.updateHXComponentsProgressHeaderText = u"Halcyra update in progress";
+        edited.updateHXComponentsProgressDescText = u"Please wait...";
+        edited.updateHXComponentsErrorHeaderText =
             u"Error updating Halcyra.<br/>Please click the error icon ({0}) for more information.";
-        manager.updateHXComponentsHeaderText =
+        edited.updateHXComponentsHeaderText =
             u"Update pending for Halcyra.<br/>Please click \"Proceed\" button on the blue bar<br/>above to "
             u"update & "
             u"acess the Glyphdeck.";
-        manager.learnMoreText = u"Learn More";
-        manager.errorCodeText = u"Error Code:";
-        manager.learnMoreLinkText = kLearnMoreLink;
-        manager.updateNowText = u"Update Now";
-        manager.retryText = u"Retry";
-        manager.progressPercentageText = u"{0}%";
+        edited.learnMoreText = u"Learn More";
+        edited.errorCodeText = u"Error Code:";
+        edited.learnMoreLinkText = kLearnMoreLink;
+        edited.updateNowText = u"Update Now";
+        edited.retryText = u"Retry";
+        edited.progressPercentageText = u"{0}%";
+        manager.publishTexts(std::move(edited));
     }
-    void TearDown() override { deleteFontFamilies(); }
 
     // A FinalizeSyncWorkflow payload "<data>" with the given children, written as given.
     static std::u16string data(const std::vector<std::pair<std::u16string, std::u16string>>& children) {

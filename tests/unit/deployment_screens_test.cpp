@@ -106,8 +106,8 @@ TEST_F(DeploymentTest, EachEventShowsItsScreen) {
         EXPECT_EQ(host.last().payload, c.screen);
         EXPECT_EQ(host.last().route(), u"v4 Applet Glyphdeck_UI/1.0/ <- Glyphdeck_BL/2.5/inst-7 " +
                                            std::u16string(kScreenName) + u" f0100000");
-        EXPECT_EQ(manager.lastDeploymentScreen, c.screen);
-        EXPECT_EQ(manager.deploymentState, c.state);
+        EXPECT_EQ(manager.deployment.lastDeploymentScreen, c.screen);
+        EXPECT_EQ(manager.deployment.deploymentState, c.state);
     }
 }
 
@@ -115,12 +115,14 @@ TEST_F(DeploymentTest, ProgressTextFillsOnlyTheFirstMarker) {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
         {u"{0}%", u"42%"}, {u"Undefined", u"Undefined"}, {u"{0} of {0}", u"42 of {0}"}, {u"", u""}};
     for (const auto& [text, expected] : cases) {
-        manager.progressPercentageText = text;
+        PanelTexts edited = *manager.texts;
+        edited.progressPercentageText = text;
+        manager.publishTexts(std::move(edited));
         finalize(
             data({{u"eventType", u"Install-Progress"}, {u"selfupdate", u"false"}, {u"progress", u"42"}}));
         XmlDocument screen;
         std::u16string progress;
-        screen.loadXml(manager.lastDeploymentScreen);
+        screen.loadXml(manager.deployment.lastDeploymentScreen);
         screen.getNodeText(u"//message/progress", progress);
         EXPECT_EQ(progress, expected);
     }
@@ -145,7 +147,7 @@ TEST_F(DeploymentTest, BuilderWritesOnlyTheElementsItHasTextsFor) {
     for (const auto& [buttons, expected] : cases) {
         manager.ShowSyncPackageInstallUpdateErrorScreen(u"Error", u"", u"", buttons.first, u"",
                                                         buttons.second, u"OnLater", false, true, u"", u"");
-        EXPECT_EQ(manager.lastDeploymentScreen, kDeclaration + expected);
+        EXPECT_EQ(manager.deployment.lastDeploymentScreen, kDeclaration + expected);
     }
     EXPECT_EQ(sentNames(), u"");
 }
@@ -186,13 +188,13 @@ TEST_F(DeploymentTest, FreezePanelAndIncompleteOrUnknownEvents) {
         {false, std::u16string(1, char16_t(0xD800)), u"status Undefined frozen=0 state=7 sent=[]"},
     };
     for (const FreezeCase& c : cases) {
-        manager.freezePanel = c.frozenBefore;
-        manager.deploymentState = DeploymentState::None;
+        manager.deployment.freezePanel = c.frozenBefore;
+        manager.deployment.deploymentState = DeploymentState::None;
         host.clearSent();
         const std::u16string answer = answerOf(finalize(c.payload));
-        EXPECT_EQ(answer + u" frozen=" + intToWString(manager.freezePanel) + u" state=" +
-                      intToWString(static_cast<int>(manager.deploymentState)) + u" sent=[" + sentNames() +
-                      u"]",
+        EXPECT_EQ(answer + u" frozen=" + intToWString(manager.deployment.freezePanel) + u" state=" +
+                      intToWString(static_cast<int>(manager.deployment.deploymentState)) + u" sent=[" +
+                      sentNames() + u"]",
                   c.expected);
     }
 }
@@ -211,13 +213,13 @@ TEST_F(DeploymentTest, EventLogsThePayloadThePinAndTheScreen) {
                   u"\n30 SerifonBL/GLYPHDECK// Request to change showBadge status\n"
                   u"30 SerifonBL/GLYPHDECK// Inside: ShowSyncPackageInstallUpdateErrorScreen: setting in "
                   u"set :" +
-                  manager.lastDeploymentScreen + u"\n");
+                  manager.deployment.lastDeploymentScreen + u"\n");
 }
 
 TEST_F(DeploymentTest, InitSyncWorkflowEndsTheWorkflow) {
     event(u"Install-Error");
-    ASSERT_TRUE(manager.freezePanel);
-    manager.panelVisible = true;
+    ASSERT_TRUE(manager.deployment.freezePanel);
+    manager.view.panelVisible = true;
     host.clearSent();
     log.clear();
 
@@ -231,9 +233,9 @@ TEST_F(DeploymentTest, InitSyncWorkflowEndsTheWorkflow) {
         u"<?xml "
         u"version=\"1.0\"?><NotificationIconData><iconType>normal</iconType><showCount>false</showCount>"
         u"<count>0</count></NotificationIconData>\n");
-    EXPECT_FALSE(manager.freezePanel);
-    EXPECT_EQ(manager.deploymentState, DeploymentState::None);
-    EXPECT_EQ(manager.lastDeploymentScreen, u"");
+    EXPECT_FALSE(manager.deployment.freezePanel);
+    EXPECT_EQ(manager.deployment.deploymentState, DeploymentState::None);
+    EXPECT_EQ(manager.deployment.lastDeploymentScreen, u"");
     EXPECT_EQ(logText(),
               u"30 SerifonBL/GLYPHDECK// Inside: InitSyncWorkflow. Starting/Continue syncing activity\n"
               u"30 SerifonBL/GLYPHDECK// Request to change showBadge status\n");
@@ -271,16 +273,16 @@ TEST_F(DeploymentTest, RefreshReissuesTheScreenOfTheState) {
         {u"Install-Error", u"false", false, true, false, u"[] -"},
     };
     for (const RefreshCase& c : cases) {
-        manager.deploymentState = DeploymentState::None;
-        manager.lastDeploymentScreen.clear();
-        manager.panelVisible = false;
+        manager.deployment.deploymentState = DeploymentState::None;
+        manager.deployment.lastDeploymentScreen.clear();
+        manager.view.panelVisible = false;
         if (c.eventType != nullptr)
             event(c.eventType, c.selfUpdate);
         if (c.retryClicked)
             manager.OnRetryUpdateButtonClick(u"");
         if (c.workflowEnded)
             initSync();
-        manager.panelVisible = c.panelVisible;
+        manager.view.panelVisible = c.panelVisible;
         host.clearSent();
         manager.refreshDeploymentScreen();
         EXPECT_EQ(u"[" + sentNames() + u"] " + lastScreenKind(), c.expected);
@@ -304,7 +306,7 @@ TEST_F(DeploymentTest, InitOfTheUiModuleShowsTheStoredScreenAgain) {
         }
         return names;
     };
-    manager.panelVisible = true;
+    manager.view.panelVisible = true;
     event(u"Install-Error");
     EXPECT_EQ(deploymentMessagesOfInit(),
               u"INIT SetPinStatus ChangeNotificationIcon ShowSyncPackageInstallUpdateErrorScreen ");
@@ -335,7 +337,7 @@ TEST_F(DeploymentTest, WorkflowMessagesReachTheirHandlersByName) {
         manager.processMessage(name, message.payload, answer, message);
         EXPECT_EQ(answerOf(answer), expected);
     }
-    EXPECT_EQ(manager.deploymentState, DeploymentState::None);
+    EXPECT_EQ(manager.deployment.deploymentState, DeploymentState::None);
 }
 
 }  // namespace

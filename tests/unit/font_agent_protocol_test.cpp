@@ -38,9 +38,9 @@ class FontAgentProtocolTest : public testing::LifecycleFixture {
 
     // The store, one line per family: key, the family's names and URL, status, and its fonts with
     // their full names.
-    static std::u16string families() {
+    std::u16string families() const {
         std::u16string text;
-        for (const auto& [key, family] : getFontFamilies()) {
+        for (const auto& [key, family] : manager.fontFamilies) {
             text += key + u" {" + family.familyName + u"|" + family.nonLocalizedName + u"|" +
                     family.familyURL + u"} " + number(family.currStatus) +
                     (family.updated ? u" updated" : u"") + u" [";
@@ -229,7 +229,7 @@ TEST_F(FontAgentProtocolTest, ReadsEveryPropertyOfAFont) {
             u"<sortOrder>7</sortOrder><familyURL>/serif</familyURL><fullName>ignored</fullName>"
             u"</properties></font>"),
         1);
-    const Font& font = getFontFamilies().at(u"Serif").fonts.at(0);
+    const Font& font = manager.fontFamilies.at(u"Serif").fonts.at(0);
     EXPECT_EQ(font.id + u"|" + font.fullName + u"|" + font.status + u"|" + font.conflictingFontName + u"|" +
                   font.variationName + u"|" + font.sortOrder + u"|" + font.owner + u"|" + font.installState +
                   u"|" + font.installStateUpdatedAt + u"|" + font.expiredAt + u"|" + font.syncFontId + u"|" +
@@ -269,7 +269,7 @@ TEST_F(FontAgentProtocolTest, LogsTheLocaleOncePerPropertiesElement) {
 }
 
 TEST_F(FontAgentProtocolTest, FontsInfoResponseReadsTheFirstFontListAndLogsIt) {
-    manager.panelVisible = true;
+    manager.view.panelVisible = true;
     const AnswerResult answer = manager.FontsInfoResponse(
         u"<response><fontsInfo>" + fontXml(u"a", u"activated", kSerif.c_str()) + u"</fontsInfo><fontsInfo>" +
         fontXml(u"b", u"activated", kSerif.c_str()) + u"</fontsInfo></response>");
@@ -288,11 +288,11 @@ TEST_F(FontAgentProtocolTest, FontsInfoResponseReadsTheFirstFontListAndLogsIt) {
     EXPECT_EQ(families(), u"Serif {Serif|Serif|} 2 updated [a Serif Regular activated]\n");
     EXPECT_EQ(viewState(),
               u"state 0/0 waiting 0 ids  parse 3 allowed 1 visible 1 inFlight 0 initialized 0 fontsInfo 1");
-    EXPECT_TRUE(manager.fontDataChanged);
+    EXPECT_TRUE(manager.view.fontDataChanged);
 }
 
 TEST_F(FontAgentProtocolTest, FontsInfoPushLogsTheWholePayloadAndSetsTheErrorPinLine) {
-    manager.syncOff = false;
+    manager.session.syncOff = false;
     const std::u16string push = u"<push>" + fontXml(u"a", u"downloadFailed", kSerif.c_str()) + u"</push>";
     EXPECT_EQ(status(manager.FontsInfoPush(push)), u"Success");
     EXPECT_EQ(
@@ -315,10 +315,10 @@ TEST_F(FontAgentProtocolTest, HandleVexliteMessageRecordsEachParseAndEndsTheWait
     manager.handleVexliteMessage(fontsInfo(fontXml(u"a", u"downloadFailed", kSerif.c_str())), 1);
     EXPECT_EQ(viewState(),
               u"state 0/0 waiting 0 ids  parse 2 allowed 1 visible 0 inFlight 0 initialized 0 fontsInfo 0");
-    manager.fontDataChanged = false;
+    manager.view.fontDataChanged = false;
     manager.handleVexliteMessage(fontsInfo(fontXml(u"b", u"activated", kSerif.c_str())), 7);
-    EXPECT_EQ(manager.lastParseCode, 0);
-    EXPECT_TRUE(manager.fontDataChanged);
+    EXPECT_EQ(manager.view.lastParseCode, 0);
+    EXPECT_TRUE(manager.view.fontDataChanged);
     EXPECT_EQ(families(),
               u"Serif {Serif|Serif|} 3 updated [a Serif Regular downloadFailed] a=downloadFailed\n");
 }
@@ -340,11 +340,11 @@ class BadResponseTest : public FontAgentProtocolTest,
 // Whatever arrives counts as the answer: the flags move on and the host gets "Success".
 TEST_P(BadResponseTest, StillCountsAsTheAnswer) {
     EXPECT_EQ(status(manager.FontsInfoResponse(GetParam().payload)), u"Success");
-    EXPECT_EQ(manager.lastParseCode, GetParam().code);
+    EXPECT_EQ(manager.view.lastParseCode, GetParam().code);
     EXPECT_EQ(families(), GetParam().families);
-    EXPECT_TRUE(manager.fontsInfoReceived);
-    EXPECT_TRUE(manager.fontDataChanged);
-    EXPECT_FALSE(manager.waitingForFontsInfo);
+    EXPECT_TRUE(manager.session.fontsInfoReceived);
+    EXPECT_TRUE(manager.view.fontDataChanged);
+    EXPECT_FALSE(manager.view.waitingForFontsInfo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -377,16 +377,16 @@ TEST_F(FontAgentProtocolTest, AHugeFontListIsReadWhole) {
             fontXml(intToWString(i), u"activated", familyProperties(u"F" + intToWString(i / 10)).c_str());
     EXPECT_EQ(status(manager.FontsInfoResponse(u"<response>" + fontsInfo(fonts) + u"</response>")),
               u"Success");
-    EXPECT_EQ(manager.lastParseCode, 3);
-    EXPECT_EQ(getFontFamilies().size(), kFonts / 10u);
-    EXPECT_EQ(getFontFamilies().at(u"F1999").fonts.back().id, u"19999");
+    EXPECT_EQ(manager.view.lastParseCode, 3);
+    EXPECT_EQ(manager.fontFamilies.size(), kFonts / 10u);
+    EXPECT_EQ(manager.fontFamilies.at(u"F1999").fonts.back().id, u"19999");
 }
 
 TEST_F(FontAgentProtocolTest, FontListRequestsShareOneSessionRequestId) {
-    manager.uiInstanceIds = {u"A"};
+    manager.view.uiInstanceIds = {u"A"};
     manager.sendFontsInfoRequest();
     manager.sendFontsInfoRequest();
-    const std::u16string id = manager.sessionRequestId;
+    const std::u16string id = manager.service.sessionRequestId;
     ASSERT_EQ(id.size(), 38u);
     const std::u16string request =
         u"CmdCtr TNDL tndl.fonts.FontsInfoRequest " + std::u16string(kDeclaration) +
@@ -402,7 +402,7 @@ TEST_F(FontAgentProtocolTest, FontListRequestsShareOneSessionRequestId) {
 TEST_F(FontAgentProtocolTest, NoFontListRequestWithoutAView) {
     manager.sendFontsInfoRequest();
     EXPECT_EQ(agentAndAnalyticsTraffic(), u"");
-    EXPECT_EQ(manager.sessionRequestId, u"");
+    EXPECT_EQ(manager.service.sessionRequestId, u"");
     EXPECT_EQ(logged(),
               u"30 SerifonBL/GLYPHDECK// Handling FontsInfoRequest\n"
               u"30 SerifonBL/GLYPHDECK// Request will not be made until view is created\n");
@@ -423,7 +423,7 @@ std::u16string retryTraffic(const std::u16string& requestId, const std::u16strin
 const std::u16string kIngest = u"Applet Analytics_CoreExt qhxn.analytics.ingest.sendEvent\n";
 
 TEST_F(FontAgentProtocolTest, RetryPostsOneRequestAndOneEventPairPerFontInIdOrder) {
-    manager.uiInstanceIds = {u"A"};
+    manager.view.uiInstanceIds = {u"A"};
     manager.sendFontsInfoRequest();
     const size_t before = host.sent().size();
     manager.retryFontSync({{u"f3", u"conflict"}, {u"f1", u"downloadFailed"}, {u"f2", u"conflict"}});
@@ -437,7 +437,7 @@ TEST_F(FontAgentProtocolTest, RetryPostsOneRequestAndOneEventPairPerFontInIdOrde
         traffic +=
             record.messageName == u"qhxn.analytics.ingest.sendEvent" ? u"\n" : u" " + record.payload + u"\n";
     }
-    const std::u16string id = manager.sessionRequestId;
+    const std::u16string id = manager.service.sessionRequestId;
     EXPECT_EQ(traffic, retryTraffic(id, u"f1") + kIngest + retryTraffic(id, u"f2") + kIngest +
                            retryTraffic(id, u"f3") + kIngest);
 }
@@ -459,7 +459,7 @@ TEST_F(FontAgentProtocolTest, ServesTheFourFontAgentMessages) {
         EXPECT_TRUE(dispatchPayloadHandler(manager, name, u"<x/>", answer)) << toUtf8(name);
         EXPECT_EQ(status(answer), u"Success") << toUtf8(name);
     }
-    EXPECT_EQ(manager.lastParseCode, 0);
+    EXPECT_EQ(manager.view.lastParseCode, 0);
 }
 
 }  // namespace

@@ -72,12 +72,12 @@ void referenceReadProperties(XmlNode properties, const std::u16string& locale, F
         family.familyName = localizedFamilyName;
 }
 
-int referenceParseFontsInfo(const std::u16string& text, int mode, const std::u16string& locale) {
+int referenceParseFontsInfo(const std::u16string& text, int mode, const std::u16string& locale,
+                            FontFamilyStore& store) {
     XmlDocument document;
     XmlNode root;
     if (text.empty() || !document.loadXml(text) || !document.getRootNode(root))
         return 0;
-    getFontFamilies();
     int code = 0;
     std::u16string fontsPath;
     if (mode == 1) {
@@ -111,8 +111,8 @@ int referenceParseFontsInfo(const std::u16string& text, int mode, const std::u16
                 referenceReadProperties(child, locale, font, family, savedUrl);
             }
         }
-        const auto found = getFontFamilies().find(family.familyName);
-        if (found != getFontFamilies().end()) {
+        const auto found = store.find(family.familyName);
+        if (found != store.end()) {
             family = found->second;
             if (!savedUrl.empty())
                 family.familyURL = savedUrl;
@@ -124,7 +124,7 @@ int referenceParseFontsInfo(const std::u16string& text, int mode, const std::u16
             removeFont(family, font.id, -1, true);
         if (family.fonts.empty())
             family.currStatus = Deactivated;
-        storeFontFamily(&family);
+        storeFontFamily(store, &family);
         if (code == 0)
             code = 3;
     }
@@ -133,9 +133,10 @@ int referenceParseFontsInfo(const std::u16string& text, int mode, const std::u16
 
 void referenceHandleVexliteMessage(SerifonMessageManager& manager, const std::u16string& text, int mode) {
     logging::panel(logging::kInfo, u"Vexlite Message Received: %s", text);
-    manager.lastParseCode = referenceParseFontsInfo(text, mode, manager.locale);
-    logging::panel(logging::kInfo, u"Parsed Vexlite Message with return code: %d", manager.lastParseCode);
-    if (!manager.panelVisible && manager.lastParseCode == 2 && !manager.syncOff)
+    manager.view.lastParseCode = referenceParseFontsInfo(text, mode, manager.locale, manager.fontFamilies);
+    logging::panel(logging::kInfo, u"Parsed Vexlite Message with return code: %d",
+                   manager.view.lastParseCode);
+    if (!manager.view.panelVisible && manager.view.lastParseCode == 2 && !manager.session.syncOff)
         logging::panel(logging::kDetail, u"Setting Error Pin on Menu Bar");
 }
 
@@ -157,10 +158,10 @@ void referenceFontsInfoPush(SerifonMessageManager& manager, const std::u16string
 }
 
 // Every field of every stored family and font.
-std::u16string renderStore() {
+std::u16string renderStore(const FontFamilyStore& store) {
     const auto n = [](int value) { return intToWString(value); };
     std::u16string text;
-    for (const auto& [key, family] : getFontFamilies()) {
+    for (const auto& [key, family] : store) {
         text += u"[" + key + u"] " + family.familyName + u"|" + family.nonLocalizedName + u"|" +
                 family.familyURL + u"|" + n(family.updated) + u"|" + n(family.prevStatus) + u"|" +
                 n(family.currStatus) + u"|" + n(family.downloadingCount) + u"|" + n(family.syncedOneFont) +
@@ -200,7 +201,7 @@ class FontIntakeEquivalenceTest : public testing::LifecycleFixture,
         std::u16string text;
         for (; seenLines < log.logged().size(); ++seenLines)
             text += log.logged()[seenLines].render() + u"\n";
-        return text + renderStore() + u"code " + intToWString(manager.lastParseCode);
+        return text + renderStore(manager.fontFamilies) + u"code " + intToWString(manager.view.lastParseCode);
     }
 
     size_t seenLines = 0;
@@ -221,7 +222,7 @@ TEST_P(FontIntakeEquivalenceTest, GivesTheSameLogAndModelAsTheCopyingReader) {
         referenceFontsInfoResponse(manager, GetParam().payload);
     const std::u16string expected = outcome();
 
-    deleteFontFamilies();
+    manager.fontFamilies.clear();
     manager.FontsInfoResponse(kSeed);
     if (GetParam().push)
         manager.FontsInfoPush(GetParam().payload);

@@ -38,9 +38,6 @@ Font fontOf(const std::u16string& id, const std::u16string& status) {
 
 class FontModelTest : public ::testing::Test {
   protected:
-    void SetUp() override { deleteFontFamilies(); }
-    void TearDown() override { deleteFontFamilies(); }
-
     // Steps separated by spaces: "a:downloading" updates font a with that status, "-a" removes font a
     // (looked up, downloading count adjusted) as the font list parser does.
     static void apply(FontFamily& family, const std::u16string& steps) {
@@ -154,9 +151,9 @@ TEST_F(FontModelTest, RemovingByTheFontsOwnIdErasesItsFailure) {
 }
 
 // "key: familyName" per family, in the store's order.
-std::u16string storeKeys() {
+std::u16string storeKeys(const FontFamilyStore& store) {
     std::u16string text;
-    for (const auto& [key, family] : getFontFamilies())
+    for (const auto& [key, family] : store)
         text +=
             key + u": " + family.familyName + u" " + number(static_cast<int>(family.fonts.size())) + u"\n";
     return text;
@@ -171,27 +168,29 @@ FontFamily familyNamed(const std::u16string& name, int fonts) {
 }
 
 TEST_F(FontModelTest, StoreMatchesNamesIgnoringAsciiLetterCaseAndKeepsTheFirstKey) {
+    FontFamilyStore store;
     const FontFamily first = familyNamed(u"Serif Pro", 1);
     const FontFamily other = familyNamed(u"SERIF pro", 2);
     const FontFamily accented = familyNamed(u"\u00C4rial", 1);
     const FontFamily accentedLower = familyNamed(u"\u00E4rial", 1);
-    EXPECT_EQ(storeFontFamily(&first), 1);
-    EXPECT_EQ(storeFontFamily(&other), 1);
-    EXPECT_EQ(storeFontFamily(&accented), 1);
-    EXPECT_EQ(storeFontFamily(&accentedLower), 1);
-    EXPECT_EQ(storeFontFamily(nullptr), 1);
-    EXPECT_EQ(storeKeys(),
+    EXPECT_EQ(storeFontFamily(store, &first), 1);
+    EXPECT_EQ(storeFontFamily(store, &other), 1);
+    EXPECT_EQ(storeFontFamily(store, &accented), 1);
+    EXPECT_EQ(storeFontFamily(store, &accentedLower), 1);
+    EXPECT_EQ(storeFontFamily(store, nullptr), 1);
+    EXPECT_EQ(storeKeys(store),
               u"Serif Pro: SERIF pro 2\n"
               u"\u00C4rial: \u00C4rial 1\n"
               u"\u00E4rial: \u00E4rial 1\n");
 }
 
 TEST_F(FontModelTest, StoreOrdersLikeTheLowerCaseNames) {
+    FontFamilyStore store;
     for (const char16_t* name : {u"b", u"_x", u"A", u"Z"}) {
         const FontFamily family = familyNamed(name, 0);
-        storeFontFamily(&family);
+        storeFontFamily(store, &family);
     }
-    EXPECT_EQ(storeKeys(), u"_x: _x 0\nA: A 0\nb: b 0\nZ: Z 0\n");
+    EXPECT_EQ(storeKeys(store), u"_x: _x 0\nA: A 0\nb: b 0\nZ: Z 0\n");
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ namespace glyphdeck::testing {
 class LifecycleFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        deleteFontFamilies();
         host.answer(u"", u"GetAppletRelation",
                     u"<relation><relative_name>Crateleaf_BL</relative_name>"
                     u"<relative_version>1.0</relative_version></relation>");
@@ -34,11 +33,10 @@ class LifecycleFixture : public ::testing::Test {
                                u"", ids::kVersion1, u""},
             manager.getHostInterface());
     }
-    void TearDown() override { deleteFontFamilies(); }
 
     // A panel the host reports visible, with font loading on for the user.
     void makeVisible() {
-        manager.fontsLoadingEnabled = true;
+        manager.session.fontsLoadingEnabled = true;
         host.answer(ids::kContainer, u"IsPanelHidden", u"false");
     }
 
@@ -66,14 +64,15 @@ class LifecycleFixture : public ::testing::Test {
     // The view-related members, rendered for one comparison.
     std::u16string viewState() const {
         std::u16string ids;
-        for (const std::u16string& id : manager.uiInstanceIds)
+        for (const std::u16string& id : manager.view.uiInstanceIds)
             ids += u"[" + id + u"]";
-        return u"state " + number(manager.currentState) + u"/" + number(manager.previousState) +
-               u" waiting " + number(manager.waitingForFontsInfo) + u" ids " + ids + u" parse " +
-               number(manager.lastParseCode) + u" allowed " + number(manager.updatesAllowed.load()) +
-               u" visible " + number(manager.panelVisible) + u" inFlight " +
-               number(manager.prefsUpdateInFlight) + u" initialized " + number(manager.uiInitialized) +
-               u" fontsInfo " + number(manager.fontsInfoReceived);
+        return u"state " + number(manager.view.currentState) + u"/" + number(manager.view.previousState) +
+               u" waiting " + number(manager.view.waitingForFontsInfo) + u" ids " + ids + u" parse " +
+               number(manager.view.lastParseCode) + u" allowed " + number(manager.updatesAllowed.load()) +
+               u" visible " + number(manager.view.panelVisible) + u" inFlight " +
+               number(manager.session.prefsUpdateInFlight) + u" initialized " +
+               number(manager.view.uiInitialized) + u" fontsInfo " +
+               number(manager.session.fontsInfoReceived);
     }
 
     static std::u16string number(int value) {

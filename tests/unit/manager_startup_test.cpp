@@ -30,9 +30,6 @@ std::u16string number(int value) {
 
 class ManagerStartupTest : public ::testing::Test {
   protected:
-    void SetUp() override { deleteFontFamilies(); }
-    void TearDown() override { deleteFontFamilies(); }
-
     // One line per message sent: receiver type and id, message name and, for a text request, the
     // text asked for.
     std::u16string traffic() const {
@@ -56,11 +53,11 @@ class ManagerStartupTest : public ::testing::Test {
         const SerifonMessageManager& m = manager;
         std::u16string texts;
         for (const std::u16string* text :
-             {&m.fontSyncingOneFontText, &m.fontSyncingText, &m.checkingForUpdateText,
-              &m.updateHXComponentsProgressHeaderText, &m.updateHXComponentsProgressDescText,
-              &m.updateHXComponentsErrorHeaderText, &m.updateHXComponentsHeaderText, &m.learnMoreText,
-              &m.errorCodeText, &m.learnMoreLinkText, &m.updateNowText, &m.retryText,
-              &m.progressPercentageText})
+             {&m.texts->fontSyncingOneFontText, &m.texts->fontSyncingText, &m.texts->checkingForUpdateText,
+              &m.texts->updateHXComponentsProgressHeaderText, &m.texts->updateHXComponentsProgressDescText,
+              &m.texts->updateHXComponentsErrorHeaderText, &m.texts->updateHXComponentsHeaderText,
+              &m.texts->learnMoreText, &m.texts->errorCodeText, &m.texts->learnMoreLinkText,
+              &m.texts->updateNowText, &m.texts->retryText, &m.texts->progressPercentageText})
             texts += *text + u"|";
         return texts;
     }
@@ -123,30 +120,32 @@ TEST_F(ManagerStartupTest, SendsRegistrationConfigPathTextsAndLocaleInOrder) {
     expected += u"Applet/LocManager_CoreExt GetLocaleForApplet\n";
     EXPECT_EQ(traffic(), expected);
     EXPECT_EQ(manager.locale, u"fr_FR");
-    EXPECT_EQ(manager.learnMoreLinkText, u"Texte");
+    EXPECT_EQ(manager.texts->learnMoreLinkText, u"Texte");
     // The error dialog's texts wait for the first Init.
-    EXPECT_EQ(manager.erDlgHeadingText, u"");
+    EXPECT_EQ(manager.errorDialogTexts->erDlgHeadingText, u"");
 }
 
 TEST_F(ManagerStartupTest, InitialMembers) {
     const SerifonMessageManager& m = manager;
     const std::u16string members =
-        u"states " + number(m.currentState) + number(m.previousState) + u" true " + flag(m.syncOff) +
-        flag(m.waitingForFontsInfo) + flag(m.glyphdeckEnabled) + flag(m.updatesAllowed.load()) +
-        flag(m.reapplyStateOnUserContext) + u" false " + flag(m.panelVisible) + flag(m.fontsInfoReceived) +
-        flag(m.signedIn) + flag(m.fontsLoadingEnabled) + flag(m.uiInitialized) + flag(m.tandrelRunning) +
-        flag(m.freezePanel) + flag(m.userContextReceived) + flag(m.fontDataChanged) +
-        flag(m.prefsUpdateInFlight) + flag(m.lastHiddenState) + u" default " +
-        number(m.defaultSyncPreference) + u" parse " + number(m.lastParseCode) + u" deployment " +
-        number(static_cast<int>(m.deploymentState)) + u" link " + number(static_cast<int>(m.lastURLClicked)) +
-        u" clients " + flag(m.containerClient != nullptr) + flag(m.cmdCtrClient != nullptr) +
+        u"states " + number(m.view.currentState) + number(m.view.previousState) + u" true " +
+        flag(m.session.syncOff) + flag(m.view.waitingForFontsInfo) + flag(m.session.glyphdeckEnabled) +
+        flag(m.updatesAllowed.load()) + flag(m.session.reapplyStateOnUserContext) + u" false " +
+        flag(m.view.panelVisible) + flag(m.session.fontsInfoReceived) + flag(m.session.signedIn) +
+        flag(m.session.fontsLoadingEnabled) + flag(m.view.uiInitialized) + flag(m.service.tandrelRunning) +
+        flag(m.deployment.freezePanel) + flag(m.session.userContextReceived) + flag(m.view.fontDataChanged) +
+        flag(m.session.prefsUpdateInFlight) + flag(m.view.lastHiddenState) + u" default " +
+        number(m.session.defaultSyncPreference) + u" parse " + number(m.view.lastParseCode) +
+        u" deployment " + number(static_cast<int>(m.deployment.deploymentState)) + u" link " +
+        number(static_cast<int>(m.webLinks.lastURLClicked)) + u" clients " +
+        flag(m.containerClient != nullptr) + flag(m.cmdCtrClient != nullptr) +
         flag(m.localConfigClient != nullptr) + u" worker " + number(m.globalMessageHandler->getRunState()) +
         flag(m.globalMessageHandler->hasThread()) + u" texts [" + panelTexts() + m.locale +
-        m.sessionRequestId + m.erDlgDoneText + m.tabNameText + u"]";
+        m.service.sessionRequestId + m.errorDialogTexts->erDlgDoneText + m.texts->tabNameText + u"]";
     EXPECT_EQ(members,
               u"states 00 true 11111 false 00000000000 default 9999 parse 4 deployment 7 link 8 clients 000 "
               u"worker 20 texts [|||||||||||||]");
-    EXPECT_TRUE(m.uiInstanceIds.empty());
+    EXPECT_TRUE(m.view.uiInstanceIds.empty());
     EXPECT_TRUE(host.sent().empty());
     EXPECT_TRUE(log.logged().empty());
 }

@@ -24,19 +24,17 @@ using testing::SentRecord;
 class PanelStateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        deleteFontFamilies();
         const HostInterface functions = host.hostInterface();
         manager.AppletMessageManager::initialize(kArgs, &functions);
     }
-    void TearDown() override { deleteFontFamilies(); }
 
     // One family per status, named F0, F1, ...
-    static void storeFamilies(const std::vector<int32_t>& statuses) {
+    void storeFamilies(const std::vector<int32_t>& statuses) {
         for (size_t i = 0; i < statuses.size(); ++i) {
             FontFamily family;
             family.familyName = u"F" + std::u16string(1, static_cast<char16_t>(u'0' + i));
             family.currStatus = statuses[i];
-            storeFontFamily(&family);
+            storeFontFamily(manager.fontFamilies, &family);
         }
     }
 
@@ -84,20 +82,20 @@ const StateRuleCase kStateRules[] = {
 };
 
 TEST_F(PanelStateTest, StateRulesInOrder) {
-    manager.uiInstanceIds = {u"ui-1"};
+    manager.view.uiInstanceIds = {u"ui-1"};
     for (const StateRuleCase& c : kStateRules) {
-        deleteFontFamilies();
+        manager.fontFamilies.clear();
         storeFamilies(c.familyStatuses);
-        manager.defaultSyncPreference = c.defaultSyncPreference;
-        manager.waitingForFontsInfo = c.waitingForFontsInfo;
-        manager.syncOff = c.syncOff;
-        manager.currentState = Waiting;
-        manager.previousState = Waiting;
+        manager.session.defaultSyncPreference = c.defaultSyncPreference;
+        manager.view.waitingForFontsInfo = c.waitingForFontsInfo;
+        manager.session.syncOff = c.syncOff;
+        manager.view.currentState = Waiting;
+        manager.view.previousState = Waiting;
         log.clear();
 
         EXPECT_TRUE(manager.getGlyphdeckState()) << c.rule;
-        EXPECT_EQ(manager.currentState, c.expected) << c.rule;
-        EXPECT_EQ(manager.previousState, Waiting) << c.rule;
+        EXPECT_EQ(manager.view.currentState, c.expected) << c.rule;
+        EXPECT_EQ(manager.view.previousState, Waiting) << c.rule;
         ASSERT_EQ(log.logged().size(), 3u) << c.rule;
         EXPECT_EQ(log.logged()[2].render(), u"30 SerifonBL/GLYPHDECK// Glyphdeck State set to " +
                                                 std::u16string(1, static_cast<char16_t>(u'0' + c.expected)))
@@ -107,11 +105,11 @@ TEST_F(PanelStateTest, StateRulesInOrder) {
 }
 
 TEST_F(PanelStateTest, WithoutAViewTheStateIsLeftAlone) {
-    manager.currentState = SyncOff;
-    manager.waitingForFontsInfo = false;
-    manager.syncOff = false;
+    manager.view.currentState = SyncOff;
+    manager.view.waitingForFontsInfo = false;
+    manager.session.syncOff = false;
     EXPECT_FALSE(manager.getGlyphdeckState());
-    EXPECT_EQ(manager.currentState, SyncOff);
+    EXPECT_EQ(manager.view.currentState, SyncOff);
     ASSERT_EQ(log.logged().size(), 2u);
     EXPECT_EQ(log.logged()[0].render(), u"30 SerifonBL/GLYPHDECK// Inside getGlyphdeckState");
     EXPECT_EQ(log.logged()[1].render(),
@@ -119,10 +117,10 @@ TEST_F(PanelStateTest, WithoutAViewTheStateIsLeftAlone) {
 }
 
 TEST_F(PanelStateTest, UpdateUIStateSendsTheScreenOfTheState) {
-    manager.uiInitialized = true;
+    manager.view.uiInitialized = true;
     for (const GlyphdeckState state :
          {Waiting, Welcome, Synced, SyncOff, DefaultSyncOff, GlyphdeckState(7)}) {
-        manager.currentState = state;
+        manager.view.currentState = state;
         manager.updateUIState();
     }
     EXPECT_EQ(switchedScreens(), u"WaitingScreen WelcomeScreen SyncedScreen SyncOffScreen StartSyncScreen");
@@ -135,7 +133,7 @@ TEST_F(PanelStateTest, UpdateUIStateSendsTheScreenOfTheState) {
               u"UI is Updating to Synced State\nSending SWITCHSCREEN message to UI\n"
               u"UI is Updating to Sync Off State\nSending SWITCHSCREEN message to UI\n"
               u"UI is Updating to Default Sync Off State\nSending SWITCHSCREEN message to UI\n");
-    EXPECT_EQ(manager.previousState, Waiting);
+    EXPECT_EQ(manager.view.previousState, Waiting);
 
     const SentRecord last = host.sent().back();
     EXPECT_EQ(last.route(), u"v4 Applet Glyphdeck_UI/1.0/ <- Glyphdeck_BL/2.5/inst-7 SWITCH_SCREEN f0100000");
@@ -143,11 +141,11 @@ TEST_F(PanelStateTest, UpdateUIStateSendsTheScreenOfTheState) {
 }
 
 TEST_F(PanelStateTest, DisabledPanelShowsTheDisabledScreenWhateverTheState) {
-    manager.uiInitialized = true;
-    manager.glyphdeckEnabled = false;
+    manager.view.uiInitialized = true;
+    manager.session.glyphdeckEnabled = false;
     for (const GlyphdeckState state :
          {Waiting, Welcome, Synced, SyncOff, DefaultSyncOff, GlyphdeckState(7)}) {
-        manager.currentState = state;
+        manager.view.currentState = state;
         manager.updateUIState();
     }
     EXPECT_EQ(switchedScreens(),
@@ -157,8 +155,8 @@ TEST_F(PanelStateTest, DisabledPanelShowsTheDisabledScreenWhateverTheState) {
 }
 
 TEST_F(PanelStateTest, NothingIsSwitchedBeforeTheUIModuleIsInitialized) {
-    manager.glyphdeckEnabled = false;
-    manager.currentState = Synced;
+    manager.session.glyphdeckEnabled = false;
+    manager.view.currentState = Synced;
     manager.updateUIState();
     EXPECT_TRUE(host.sent().empty());
     EXPECT_TRUE(log.logged().empty());
@@ -181,7 +179,7 @@ TEST_F(PanelStateTest, PanelIsHiddenWhenEitherAnswerIsTrueOrFontLoadingIsOff) {
         RecordingHost caseHost;
         caseHost.answer(ids::kContainer, u"IsPanelHidden", c.ownAnswer);
         caseHost.answerWhenPayloadHas(ids::kContainer, u"IsPanelHidden", u"Crateleaf_BL", c.siblingAnswer);
-        manager.fontsLoadingEnabled = c.fontsLoadingEnabled;
+        manager.session.fontsLoadingEnabled = c.fontsLoadingEnabled;
 
         EXPECT_EQ(manager.isPanelUIHidden(), c.hidden);
         ASSERT_EQ(caseHost.sent().size(), 2u);

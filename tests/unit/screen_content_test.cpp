@@ -32,22 +32,22 @@ struct FontRow {
 class ScreenContentTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        deleteFontFamilies();
         const HostInterface functions = host.hostInterface();
         manager.AppletMessageManager::initialize(kArgs, &functions);
         manager.containerClient =
             std::make_unique<ContainerClient>(ContainerClientIds{ids::kPanelBl, ids::kVersion1, u"inst-7",
                                                                  ids::kContainer, u"", ids::kVersion1, u""},
                                               manager.getHostInterface());
-        manager.currentState = Synced;
-        manager.uiInitialized = true;
-        manager.fontSyncingOneFontText = u"Activating @#num@# font...";
-        manager.fontSyncingText = u"Activating @#num@# fonts...";
+        manager.view.currentState = Synced;
+        manager.view.uiInitialized = true;
+        PanelTexts edited = *manager.texts;
+        edited.fontSyncingOneFontText = u"Activating @#num@# font...";
+        edited.fontSyncingText = u"Activating @#num@# fonts...";
+        manager.publishTexts(std::move(edited));
     }
-    void TearDown() override { deleteFontFamilies(); }
 
     // A family built through the fonts model from its fonts, marked updated, as the parser leaves it.
-    static FontFamily& addFamily(const std::u16string& name, const std::vector<FontRow>& fonts) {
+    FontFamily& addFamily(const std::u16string& name, const std::vector<FontRow>& fonts) {
         FontFamily family;
         family.familyName = name;
         family.nonLocalizedName = name;
@@ -60,14 +60,14 @@ class ScreenContentTest : public ::testing::Test {
             updateFont(family, font);
         }
         family.updated = true;
-        storeFontFamily(&family);
-        return getFontFamilies().find(name)->second;
+        storeFontFamily(manager.fontFamilies, &family);
+        return manager.fontFamilies.find(name)->second;
     }
 
     void updateFontView() {
         log.clear();
         platform::ScopedLock guard(manager.messengerLock);
-        manager.updateFontView(getFontFamilies());
+        manager.updateFontView(manager.fontFamilies);
     }
 
     // What was sent, "; "-separated: the icon type of a tray icon request, or the message name.
@@ -220,7 +220,6 @@ TEST_F(ScreenContentTest, FontsInDisplayOrderOfTheirSortOrder) {
         {{u"1", u"1", u"01", u"1"}, u"0,1,2,3"},
     };
     for (const auto& [sortOrders, expected] : cases) {
-        deleteFontFamilies();
         host.clearSent();
         std::vector<FontRow> rows;
         for (size_t i = 0; i < sortOrders.size(); ++i)
@@ -240,7 +239,6 @@ TEST_F(ScreenContentTest, FamilyOwnerAndItsMismatchLine) {
         {{}, u""},
     };
     for (const auto& [owners, expected] : cases) {
-        deleteFontFamilies();
         host.clearSent();
         std::vector<FontRow> rows;
         for (size_t i = 0; i < owners.size(); ++i)
@@ -272,7 +270,6 @@ TEST_F(ScreenContentTest, FamilyStateText) {
         {0, {}, Failed, u"activated"},
     };
     for (const StateTextCase& c : cases) {
-        deleteFontFamilies();
         host.clearSent();
         FontFamily family;
         family.familyName = u"F";
@@ -280,7 +277,7 @@ TEST_F(ScreenContentTest, FamilyStateText) {
         family.failedFonts = c.failedFonts;
         family.currStatus = c.currStatus;
         family.updated = true;
-        storeFontFamily(&family);
+        storeFontFamily(manager.fontFamilies, &family);
         updateFontView();
         EXPECT_EQ(viewTexts(u"//fontFamily/state"), c.state);
     }
@@ -304,14 +301,13 @@ TEST_F(ScreenContentTest, CountingLineAndTrayIconCountEveryFamily) {
          u"ChangeNotificationIcon sync; UPDATE_SYNCED_SCREEN"},
     };
     for (const CountingCase& c : cases) {
-        deleteFontFamilies();
         host.clearSent();
         for (size_t i = 0; i < c.families.size(); ++i) {
             FontFamily family;
             family.familyName = u"F" + std::u16string(1, static_cast<char16_t>(u'0' + i));
             family.updated = c.families[i].first;
             family.downloadingCount = c.families[i].second;
-            storeFontFamily(&family);
+            storeFontFamily(manager.fontFamilies, &family);
         }
         updateFontView();
         EXPECT_EQ(traffic(), c.traffic);
@@ -327,37 +323,39 @@ TEST_F(ScreenContentTest, CountingLineAndTrayIconCountEveryFamily) {
 TEST_F(ScreenContentTest, OutsideTheSyncedStateFamiliesStayMarked) {
     addFamily(u"A", {{u"a", u"activated", u"", u""}});
     addFamily(u"B", {{u"b", u"activated", u"", u""}});
-    manager.currentState = Welcome;
+    manager.view.currentState = Welcome;
     updateFontView();
     EXPECT_EQ(traffic(), u"");
-    EXPECT_TRUE(getFontFamilies().find(u"A")->second.updated);
+    EXPECT_TRUE(manager.fontFamilies.find(u"A")->second.updated);
 
-    manager.currentState = Synced;
+    manager.view.currentState = Synced;
     updateFontView();
     EXPECT_EQ(viewTexts(u"//fontFamilyName"), u"A,B");
 }
 
 TEST_F(ScreenContentTest, BeforeInitOnlyTheTrayIconGoesOut) {
     addFamily(u"A", {{u"a", u"downloading", u"", u""}});
-    manager.uiInitialized = false;
+    manager.view.uiInitialized = false;
     updateFontView();
     EXPECT_EQ(traffic(), u"ChangeNotificationIcon sync");
-    EXPECT_FALSE(getFontFamilies().find(u"A")->second.updated);
+    EXPECT_FALSE(manager.fontFamilies.find(u"A")->second.updated);
 }
 
 TEST_F(ScreenContentTest, InitPayload) {
-    manager.checkingForUpdateText = u"Checking for update";
-    manager.updateHXComponentsProgressHeaderText = u"Halcyra update in progress";
-    manager.updateHXComponentsProgressDescText = u"Please wait...";
-    manager.updateHXComponentsErrorHeaderText =
+    PanelTexts edited = *manager.texts;
+    edited.checkingForUpdateText = u"Checking for update";
+    edited.updateHXComponentsProgressHeaderText = u"Halcyra update in progress";
+    edited.updateHXComponentsProgressDescText = u"Please wait...";
+    edited.updateHXComponentsErrorHeaderText =
         u"Error updating Halcyra.<br/>Please click the error icon ({0})";
-    manager.updateHXComponentsHeaderText = u"Update pending & \"Proceed\"";
-    manager.learnMoreText = u"Learn More";
-    manager.errorCodeText = u"Error Code:";
-    manager.learnMoreLinkText = u"https://help.example/go/apps_install_hd_error";
-    manager.updateNowText = u"Update Now";
-    manager.retryText = u"Retry";
-    manager.progressPercentageText = u"{0}%";
+    edited.updateHXComponentsHeaderText = u"Update pending & \"Proceed\"";
+    edited.learnMoreText = u"Learn More";
+    edited.errorCodeText = u"Error Code:";
+    edited.learnMoreLinkText = u"https://help.example/go/apps_install_hd_error";
+    edited.updateNowText = u"Update Now";
+    edited.retryText = u"Retry";
+    edited.progressPercentageText = u"{0}%";
+    manager.publishTexts(std::move(edited));
     std::u16string payload;
     manager.buildUIInitData(payload);
 
@@ -413,7 +411,7 @@ TEST_F(ScreenContentTest, TextsTheServiceDoesNotSupplyAreUndefined) {
     family.familyName = u"F";
     family.updated = true;
     family.downloadingCount = 2;
-    storeFontFamily(&family);
+    storeFontFamily(manager.fontFamilies, &family);
     updateFontView();
     EXPECT_EQ(viewTexts(u"/data/syncingFonts"), u"Undefined");
 }

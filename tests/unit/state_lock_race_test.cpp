@@ -44,19 +44,15 @@ std::u16string pushOf(int thread, int push) {
 class StateLockRaceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        deleteFontFamilies();
         const HostInterface functions = host.hostInterface();
         manager.initialize(kArgs, &functions);
         platform::ScopedLock guard(manager.messengerLock);
-        manager.uiInstanceIds = {u"ui-1"};
-        manager.uiInitialized = true;
-        manager.syncOff = false;
-        manager.waitingForFontsInfo = false;
+        manager.view.uiInstanceIds = {u"ui-1"};
+        manager.view.uiInitialized = true;
+        manager.session.syncOff = false;
+        manager.view.waitingForFontsInfo = false;
     }
-    void TearDown() override {
-        manager.ShuttingDown(u"");
-        deleteFontFamilies();
-    }
+    void TearDown() override { manager.ShuttingDown(u""); }
 
     void route(const std::u16string& name, const std::u16string& payload) {
         AppletMessage message;
@@ -90,8 +86,8 @@ TEST_F(StateLockRaceTest, FontPushesAndViewChangesAgainstWorkerPasses) {
                 route(u"SigningOut", u"");
                 // Signed in again with sync on, as the service's answer would leave it.
                 platform::ScopedLock guard(manager.messengerLock);
-                manager.syncOff = false;
-                manager.uiInitialized = true;
+                manager.session.syncOff = false;
+                manager.view.uiInitialized = true;
             }
             route(u"OnUIQuit", u"ui-1");
         }
@@ -118,7 +114,7 @@ TEST_F(StateLockRaceTest, FontPushesAndViewChangesAgainstWorkerPasses) {
     EXPECT_EQ(std::u16string(manager.ShuttingDown(u"").status), u"Success");
 
     platform::ScopedLock guard(manager.messengerLock);
-    EXPECT_EQ(getFontFamilies().size(), static_cast<size_t>(kPushThreads * kFamiliesPerThread));
+    EXPECT_EQ(manager.fontFamilies.size(), static_cast<size_t>(kPushThreads * kFamiliesPerThread));
 }
 
 }  // namespace

@@ -20,13 +20,13 @@ class SyncFixture : public LifecycleFixture {
         LifecycleFixture::SetUp();
         makeVisible();
         // A font list request carries the session id; a fixed one keeps the renderings stable.
-        manager.sessionRequestId = u"{SESSION}";
+        manager.service.sessionRequestId = u"{SESSION}";
     }
 
     // A UI module that has been sent INIT and registered its instance.
     void registerView() {
-        manager.uiInstanceIds = {u"ui-1"};
-        manager.uiInitialized = true;
+        manager.view.uiInstanceIds = {u"ui-1"};
+        manager.view.uiInitialized = true;
     }
     void makeHidden() { host.answer(ids::kContainer, u"IsPanelHidden", u"true"); }
     // What the preferences module answers a "GetValue" for key; nullopt answers null.
@@ -62,12 +62,12 @@ class SyncFixture : public LifecycleFixture {
 
     // The members the sync exchange decides, in one line.
     std::u16string syncState() const {
-        return u"syncOff " + intToWString(manager.syncOff) + u" default " +
-               intToWString(manager.defaultSyncPreference) + u" state " + intToWString(manager.currentState) +
-               u"/" + intToWString(manager.previousState) + u" waiting " +
-               intToWString(manager.waitingForFontsInfo) + u" inFlight " +
-               intToWString(manager.prefsUpdateInFlight) + u" pending " +
-               intToWString(int(manager.pendingSyncStatusRequests.size()));
+        return u"syncOff " + intToWString(manager.session.syncOff) + u" default " +
+               intToWString(manager.session.defaultSyncPreference) + u" state " +
+               intToWString(manager.view.currentState) + u"/" + intToWString(manager.view.previousState) +
+               u" waiting " + intToWString(manager.view.waitingForFontsInfo) + u" inFlight " +
+               intToWString(manager.session.prefsUpdateInFlight) + u" pending " +
+               intToWString(int(manager.session.pendingSyncStatusRequests.size()));
     }
 
     // The text of the log lines whose text begins with one of the prefixes, "; "-separated, with

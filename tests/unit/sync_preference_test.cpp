@@ -13,8 +13,9 @@ namespace {
 class SyncPreferenceTest : public testing::SyncFixture {
   protected:
     std::u16string viewState() const {
-        return u"state " + intToWString(manager.currentState) + u"/" + intToWString(manager.previousState) +
-               u" waiting " + intToWString(manager.waitingForFontsInfo);
+        return u"state " + intToWString(manager.view.currentState) + u"/" +
+               intToWString(manager.view.previousState) + u" waiting " +
+               intToWString(manager.view.waitingForFontsInfo);
     }
 };
 
@@ -51,15 +52,15 @@ TEST_F(SyncPreferenceTest, DefaultThenStoredChoiceDecides) {
     };
     for (const auto& c : cases) {
         c.hidden ? makeHidden() : makeVisible();
-        manager.tandrelRunning = manager.userContextReceived = true;
-        manager.signedIn = c.ready;
-        manager.uiInstanceIds.clear();
+        manager.service.tandrelRunning = manager.session.userContextReceived = true;
+        manager.session.signedIn = c.ready;
+        manager.view.uiInstanceIds.clear();
         if (c.view)
             registerView();
-        manager.defaultSyncPreference = c.defaultSync;
+        manager.session.defaultSyncPreference = c.defaultSync;
         storePreference(panel_ids::kFontSyncKey, c.storedSync);
-        manager.currentState = manager.previousState = Synced;
-        manager.waitingForFontsInfo = false;
+        manager.view.currentState = manager.view.previousState = Synced;
+        manager.view.waitingForFontsInfo = false;
         traffic();
         manager.updateFontsStateBasedOnPref();
         EXPECT_EQ(viewState() + u" | " + traffic(true), c.expected) << c.name;
@@ -94,10 +95,10 @@ TEST_F(SyncPreferenceTest, VisibilityDrivesSyncWhileTheChoiceIsOn) {
     for (const auto& c : cases) {
         c.hidden ? makeHidden() : makeVisible();
         storePreference(panel_ids::kFontSyncKey, c.storedSync);
-        manager.lastHiddenState = c.lastHidden;
+        manager.view.lastHiddenState = c.lastHidden;
         traffic();
         manager.updateFontsStateBasedOnAPS();
-        EXPECT_EQ(u"last hidden " + intToWString(manager.lastHiddenState) + u" | " + traffic(true),
+        EXPECT_EQ(u"last hidden " + intToWString(manager.view.lastHiddenState) + u" | " + traffic(true),
                   c.expected)
             << c.name;
     }
@@ -115,7 +116,6 @@ std::u16string contextWith(const std::u16string& panelEnabled, const std::u16str
 // with font pushes, for the ThreadSanitizer build.
 TEST(SyncPreferenceWithWorkerTest, ContextAndDefaultKeepClearOfTheWorkersPass) {
     testing::HandlerMapsGuard maps;
-    deleteFontFamilies();
     {
         testing::RecordingHost host;
         testing::LogCapture log;
@@ -126,12 +126,12 @@ TEST(SyncPreferenceWithWorkerTest, ContextAndDefaultKeepClearOfTheWorkersPass) {
             WorkerTiming{std::chrono::milliseconds(1), std::chrono::milliseconds(1)}};
         const HostInterface functions = host.hostInterface();
         manager.initialize(testing::kArgs, &functions);
-        manager.tandrelRunning = manager.signedIn = true;
+        manager.service.tandrelRunning = manager.session.signedIn = true;
         AppletMessage init;
         init.payload = u"<data><uiInstanceID>A</uiInstanceID></data>";
         manager.Init(init);
         for (int round = 0; round < 200; ++round) {
-            manager.reapplyStateOnUserContext = true;
+            manager.session.reapplyStateOnUserContext = true;
             manager.UserContextData(round % 2 == 0 ? contextWith(u"false", u"OFF")
                                                    : contextWith(u"true", u"ON"));
             // The agent's message ends the waiting, so the pass finds a new state and switches the
@@ -143,11 +143,10 @@ TEST(SyncPreferenceWithWorkerTest, ContextAndDefaultKeepClearOfTheWorkersPass) {
         EXPECT_TRUE(log.waitForLine(u"UI is Updating to Sync Off State")) << "the worker never switched";
         manager.ShuttingDown(u"");
         platform::ScopedLock guard(manager.messengerLock);
-        EXPECT_EQ(u"enabled " + intToWString(manager.glyphdeckEnabled) + u" default " +
-                      intToWString(manager.defaultSyncPreference),
+        EXPECT_EQ(u"enabled " + intToWString(manager.session.glyphdeckEnabled) + u" default " +
+                      intToWString(manager.session.defaultSyncPreference),
                   u"enabled 1 default 0");
     }
-    deleteFontFamilies();
 }
 
 }  // namespace

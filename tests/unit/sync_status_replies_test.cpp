@@ -30,7 +30,7 @@ class SyncStatusRepliesTest : public testing::SyncFixture {
 };
 
 TEST_F(SyncStatusRepliesTest, SetReplyGoesToTheRequesterWithoutItsInstance) {
-    manager.signedIn = manager.tandrelRunning = true;
+    manager.session.signedIn = manager.service.tandrelRunning = true;
     const std::u16string route =
         u"v4 CmdCtr ProcA/3.1/ <- Glyphdeck_BL/2.5/inst-7 "
         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse "
@@ -61,10 +61,10 @@ TEST_F(SyncStatusRepliesTest, ErrorStateFirstMatchWins) {
     };
     for (const auto& c : cases) {
         c.hidden ? makeHidden() : makeVisible();
-        manager.glyphdeckEnabled = c.enabled;
-        manager.signedIn = c.signedIn;
-        manager.tandrelRunning = c.tandrelRunning;
-        manager.prefsUpdateInFlight = c.inFlight;
+        manager.session.glyphdeckEnabled = c.enabled;
+        manager.session.signedIn = c.signedIn;
+        manager.service.tandrelRunning = c.tandrelRunning;
+        manager.session.prefsUpdateInFlight = c.inFlight;
         host.clearSent();
         const std::u16string state = manager.getGlyphdeckErrorState();
         EXPECT_EQ(state + u" (hidden asked " + intToWString(int(host.sent().size())) + u")", c.expected);

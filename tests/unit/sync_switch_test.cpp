@@ -28,7 +28,7 @@ class SyncSwitchTest : public testing::SyncFixture {
         request.senderVersion = u"3.1";
         request.senderInstanceId = u"proc-a-9";
         request.payload = u"<request><request-id>ext-1</request-id></request>";
-        manager.pendingSyncStatusRequests[u"ext-1"] = {syncValue, request};
+        manager.session.pendingSyncStatusRequests[u"ext-1"] = {syncValue, request};
     }
 };
 
@@ -50,10 +50,10 @@ TEST_F(SyncSwitchTest, EntryPoints) {
          u"tndl.fonts.UpdatePreferencesRequest(OFF syncOffId)"},
     };
     for (const auto& c : cases) {
-        manager.currentState = manager.previousState = Synced;
-        manager.waitingForFontsInfo = false;
-        manager.prefsUpdateInFlight = false;
-        manager.uiInstanceIds.clear();
+        manager.view.currentState = manager.view.previousState = Synced;
+        manager.view.waitingForFontsInfo = false;
+        manager.session.prefsUpdateInFlight = false;
+        manager.view.uiInstanceIds.clear();
         if (c.view)
             registerView();
         (manager.*c.call)();
@@ -78,14 +78,15 @@ TEST_F(SyncSwitchTest, RequestPayloadAndRoute) {
 // read that does not; the plain build checks that every parked request was answered once.
 TEST_F(SyncSwitchTest, AnswersWhileAnotherHostThreadChangesTheDefault) {
     constexpr int kAnswers = 60;
-    manager.signedIn = manager.tandrelRunning = true;
+    manager.session.signedIn = manager.service.tandrelRunning = true;
     std::atomic<bool> done{false};
     std::thread userContext([this, &done] {
         for (int round = 0; !done.load(); ++round) {
             {
                 platform::ScopedLock guard(manager.messengerLock);
-                manager.defaultSyncPreference = round % 2 == 0 ? kDefaultSyncOff : kNoDefaultSyncPending;
-                manager.glyphdeckEnabled = round % 3 != 0;
+                manager.session.defaultSyncPreference =
+                    round % 2 == 0 ? kDefaultSyncOff : kNoDefaultSyncPending;
+                manager.session.glyphdeckEnabled = round % 3 != 0;
             }
             std::this_thread::yield();
         }
@@ -101,7 +102,7 @@ TEST_F(SyncSwitchTest, AnswersWhileAnotherHostThreadChangesTheDefault) {
     for (const testing::SentRecord& record : host.sent())
         replies += record.messageName == u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse" ? 1 : 0;
     EXPECT_EQ(replies, kAnswers);
-    EXPECT_TRUE(manager.pendingSyncStatusRequests.empty());
+    EXPECT_TRUE(manager.session.pendingSyncStatusRequests.empty());
 }
 
 // The agent's answer, row by row: what the panel had, what the agent said, and what the panel then
@@ -204,18 +205,18 @@ class UpdatePreferencesAnswerTest : public SyncSwitchTest, public ::testing::Wit
 
 TEST_P(UpdatePreferencesAnswerTest, DecidesByStatusIdAndDefault) {
     const AnswerRow& row = GetParam();
-    manager.signedIn = manager.tandrelRunning = true;
+    manager.session.signedIn = manager.service.tandrelRunning = true;
     if (row.hidden)
         makeHidden();
     if (row.view)
         registerView();
     if (row.parked != nullptr)
         parkExternalRequest(row.parked);
-    manager.syncOff = row.syncOff;
-    manager.defaultSyncPreference = row.defaultSync;
-    manager.currentState = manager.previousState = Synced;
-    manager.waitingForFontsInfo = false;
-    manager.prefsUpdateInFlight = true;
+    manager.session.syncOff = row.syncOff;
+    manager.session.defaultSyncPreference = row.defaultSync;
+    manager.view.currentState = manager.view.previousState = Synced;
+    manager.view.waitingForFontsInfo = false;
+    manager.session.prefsUpdateInFlight = true;
     log.clear();
 
     const AnswerResult answer = manager.UpdatePreferencesResponse(row.answer);

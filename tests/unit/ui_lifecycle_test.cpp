@@ -38,17 +38,17 @@ TEST_F(UiLifecycleTest, InitBeforeUserContextShowsWelcomeAndAsksNothing) {
 
 TEST_F(UiLifecycleTest, InitWithUserContextAndSyncOnWaitsForTheFontList) {
     makeVisible();
-    manager.userContextReceived = true;
-    manager.syncOff = false;
-    manager.currentState = manager.previousState = Synced;
-    manager.waitingForFontsInfo = false;
-    manager.fontsInfoReceived = true;
+    manager.session.userContextReceived = true;
+    manager.session.syncOff = false;
+    manager.view.currentState = manager.view.previousState = Synced;
+    manager.view.waitingForFontsInfo = false;
+    manager.session.fontsInfoReceived = true;
     // What Init resets, away from its initial values.
-    manager.lastParseCode = 2;
+    manager.view.lastParseCode = 2;
     manager.updatesAllowed = false;
-    manager.panelVisible = true;
-    manager.prefsUpdateInFlight = true;
-    manager.uiInstanceIds = {u"old"};
+    manager.view.panelVisible = true;
+    manager.session.prefsUpdateInFlight = true;
+    manager.view.uiInstanceIds = {u"old"};
 
     EXPECT_EQ(init(kInitA), u"Success");
     EXPECT_EQ(peerTraffic(),
@@ -62,9 +62,9 @@ TEST_F(UiLifecycleTest, InitWithUserContextAndSyncOnWaitsForTheFontList) {
 
 TEST_F(UiLifecycleTest, InitKeepsSyncOff) {
     makeVisible();
-    manager.userContextReceived = true;
-    manager.currentState = manager.previousState = SyncOff;
-    manager.waitingForFontsInfo = false;
+    manager.session.userContextReceived = true;
+    manager.view.currentState = manager.view.previousState = SyncOff;
+    manager.view.waitingForFontsInfo = false;
 
     EXPECT_EQ(init(kInitA), u"Success");
     EXPECT_EQ(peerTraffic(),
@@ -76,7 +76,7 @@ TEST_F(UiLifecycleTest, InitKeepsSyncOff) {
 }
 
 TEST_F(UiLifecycleTest, InitWhileDisabledShowsTheDisabledScreen) {
-    manager.glyphdeckEnabled = false;
+    manager.session.glyphdeckEnabled = false;
     EXPECT_EQ(init(kInitA), u"Success");
     EXPECT_EQ(peerTraffic(),
               u"Glyphdeck_UI INIT\n"
@@ -101,8 +101,8 @@ TEST_F(UiLifecycleTest, ReloadResetsOnlyForExactlyTrue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::u16string(c.payload)));
-        manager.syncOff = false;
-        manager.fontsInfoReceived = true;
+        manager.session.syncOff = false;
+        manager.session.fontsInfoReceived = true;
         EXPECT_EQ(init(c.payload), u"Success");
         EXPECT_EQ(peerTraffic(), c.traffic);
     }
@@ -110,11 +110,11 @@ TEST_F(UiLifecycleTest, ReloadResetsOnlyForExactlyTrue) {
 
 TEST_F(UiLifecycleTest, ReloadWithUserContextWaitsAgain) {
     makeVisible();
-    manager.userContextReceived = true;
-    manager.currentState = manager.previousState = SyncOff;
-    manager.waitingForFontsInfo = false;
-    manager.fontsInfoReceived = true;
-    manager.panelVisible = true;
+    manager.session.userContextReceived = true;
+    manager.view.currentState = manager.view.previousState = SyncOff;
+    manager.view.waitingForFontsInfo = false;
+    manager.session.fontsInfoReceived = true;
+    manager.view.panelVisible = true;
 
     EXPECT_EQ(init(u"<data><reloadData>true</reloadData><uiInstanceID>A</uiInstanceID></data>"), u"Success");
     EXPECT_EQ(
@@ -125,28 +125,28 @@ TEST_F(UiLifecycleTest, ReloadWithUserContextWaitsAgain) {
 TEST_F(UiLifecycleTest, OneViewIsRegisteredAtATime) {
     init(u"<data><uiInstanceID>A</uiInstanceID></data>");
     init(u"<data><uiInstanceID>B</uiInstanceID></data>");
-    EXPECT_EQ(manager.uiInstanceIds, (std::set<std::u16string>{u"B"}));
+    EXPECT_EQ(manager.view.uiInstanceIds, (std::set<std::u16string>{u"B"}));
     EXPECT_EQ(quit(u"A"), u"0");
-    EXPECT_EQ(manager.uiInstanceIds, (std::set<std::u16string>{u"B"}));
+    EXPECT_EQ(manager.view.uiInstanceIds, (std::set<std::u16string>{u"B"}));
     EXPECT_EQ(quit(u"B"), u"0");
-    EXPECT_TRUE(manager.uiInstanceIds.empty());
+    EXPECT_TRUE(manager.view.uiInstanceIds.empty());
 }
 
 TEST_F(UiLifecycleTest, InitWithoutInstanceIdRegistersTheEmptyId) {
     init(u"<data/>");
-    EXPECT_EQ(manager.uiInstanceIds, (std::set<std::u16string>{u""}));
+    EXPECT_EQ(manager.view.uiInstanceIds, (std::set<std::u16string>{u""}));
     EXPECT_EQ(quit(u""), u"0");
-    EXPECT_TRUE(manager.uiInstanceIds.empty());
+    EXPECT_TRUE(manager.view.uiInstanceIds.empty());
 }
 
 TEST_F(UiLifecycleTest, OnUIQuitResetsTheViewFlagsAndSendsNothing) {
     init(kInitA);
     peerTraffic();
-    manager.lastParseCode = 3;
+    manager.view.lastParseCode = 3;
     manager.updatesAllowed = false;
-    manager.panelVisible = true;
-    manager.prefsUpdateInFlight = true;
-    manager.currentState = Synced;
+    manager.view.panelVisible = true;
+    manager.session.prefsUpdateInFlight = true;
+    manager.view.currentState = Synced;
     const size_t sentBefore = host.sent().size();
 
     EXPECT_EQ(quit(u"unknown"), u"0");
@@ -157,7 +157,7 @@ TEST_F(UiLifecycleTest, OnUIQuitResetsTheViewFlagsAndSendsNothing) {
 }
 
 TEST_F(UiLifecycleTest, UnparsableInitChangesNothing) {
-    manager.lastParseCode = 2;
+    manager.view.lastParseCode = 2;
     const std::u16string before = viewState();
     EXPECT_EQ(init(u"not xml <"), u"<error/>");
     EXPECT_EQ(init(u""), u"<error/>");
@@ -186,13 +186,13 @@ TEST_F(UiLifecycleTest, ShowViewRecordsVisibilityAndForwards) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::u16string(c.payload)));
         // Synced after a font list: showing the panel only redraws it.
-        manager.syncOff = false;
-        manager.fontsInfoReceived = true;
-        manager.currentState = Synced;
-        manager.panelVisible = c.visibleBefore;
+        manager.session.syncOff = false;
+        manager.session.fontsInfoReceived = true;
+        manager.view.currentState = Synced;
+        manager.view.panelVisible = c.visibleBefore;
         peerTraffic();
         EXPECT_EQ(showView(c.payload), c.answer);
-        EXPECT_EQ(manager.panelVisible, c.visibleAfter);
+        EXPECT_EQ(manager.view.panelVisible, c.visibleAfter);
         EXPECT_EQ(peerTraffic(), c.traffic);
     }
 }
@@ -207,8 +207,8 @@ TEST_F(UiLifecycleTest, ShowViewForwardsThePayloadUnchanged) {
 
 TEST_F(UiLifecycleTest, ShowingThePanelWhileWaitingAsksForTheFontList) {
     init(kInitA);
-    manager.syncOff = false;
-    manager.currentState = Waiting;
+    manager.session.syncOff = false;
+    manager.view.currentState = Waiting;
     peerTraffic();
     EXPECT_EQ(showView(u"<data><isvisible>1</isvisible></data>"), u"Success");
     EXPECT_EQ(peerTraffic(),

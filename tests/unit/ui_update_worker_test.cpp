@@ -48,7 +48,6 @@ class WorkerTest : public ::testing::Test {
     explicit WorkerTest(WorkerTiming timing = WorkerTiming{5ms, 20ms}) : manager(timing) {}
 
     void SetUp() override {
-        deleteFontFamilies();
         const HostInterface functions = host.hostInterface();
         manager.AppletMessageManager::initialize(kArgs, &functions);
         manager.containerClient =
@@ -56,14 +55,11 @@ class WorkerTest : public ::testing::Test {
                                                                  ids::kContainer, u"", ids::kVersion1, u""},
                                               manager.getHostInterface());
         // A signed-in user with sync on and a started UI module.
-        manager.uiInstanceIds = {u"ui-1"};
-        manager.uiInitialized = true;
-        manager.syncOff = false;
+        manager.view.uiInstanceIds = {u"ui-1"};
+        manager.view.uiInitialized = true;
+        manager.session.syncOff = false;
     }
-    void TearDown() override {
-        manager.globalMessageHandler->stop();
-        deleteFontFamilies();
-    }
+    void TearDown() override { manager.globalMessageHandler->stop(); }
 
     void startWorker() { ASSERT_TRUE(manager.globalMessageHandler->start()); }
     void push(const std::u16string& family) { manager.FontsInfoPush(pushOf(family)); }
@@ -118,7 +114,7 @@ TEST_F(WorkerTest, PushesWithinOnePeriodLeadToOnePass) {
     EXPECT_EQ(traffic(),
               u"SWITCH_SCREEN SyncedScreen; ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A,B,C");
     EXPECT_EQ(log.countOf(u"Inside getGlyphdeckState"), 1u);
-    EXPECT_EQ(manager.previousState, Synced);
+    EXPECT_EQ(manager.view.previousState, Synced);
 }
 
 TEST_F(WorkerTest, MessageWithoutFontsSwitchesTheScreenButSendsNoFamilies) {
@@ -126,20 +122,20 @@ TEST_F(WorkerTest, MessageWithoutFontsSwitchesTheScreenButSendsNoFamilies) {
     manager.FontsInfoPush(u"<push></push>");
     ASSERT_TRUE(waitForSent(u"SWITCH_SCREEN"));
     stopWorker();
-    EXPECT_EQ(manager.lastParseCode, 0);
+    EXPECT_EQ(manager.view.lastParseCode, 0);
     EXPECT_EQ(traffic(), u"SWITCH_SCREEN WelcomeScreen");
 }
 
 TEST_F(WorkerTest, PassWithoutAViewSendsNothingAndKeepsTheDataChange) {
-    manager.uiInstanceIds.clear();
+    manager.view.uiInstanceIds.clear();
     startWorker();
     push(u"A");
     ASSERT_TRUE(log.waitForLine(u"Default Glyphdeck State was found to be 0"));
     {
         platform::ScopedLock guard(manager.messengerLock);
-        EXPECT_TRUE(manager.fontDataChanged);
-        EXPECT_EQ(manager.currentState, Waiting);
-        manager.uiInstanceIds = {u"ui-1"};
+        EXPECT_TRUE(manager.view.fontDataChanged);
+        EXPECT_EQ(manager.view.currentState, Waiting);
+        manager.view.uiInstanceIds = {u"ui-1"};
     }
     EXPECT_EQ(traffic(), u"");
 
@@ -153,7 +149,7 @@ TEST_F(WorkerTest, PassWithoutAViewSendsNothingAndKeepsTheDataChange) {
 TEST_F(WorkerTest, StateAHandlerAlreadySwitchedIsNotSwitchedAgain) {
     {
         platform::ScopedLock guard(manager.messengerLock);
-        manager.currentState = manager.previousState = Synced;
+        manager.view.currentState = manager.view.previousState = Synced;
     }
     startWorker();
     push(u"A");

@@ -29,11 +29,11 @@ class UserContextTest : public testing::SyncFixture {
     }
 
     std::u16string flags() const {
-        return u"received " + intToWString(manager.userContextReceived) + u" loading " +
-               intToWString(manager.fontsLoadingEnabled) + u" enabled " +
-               intToWString(manager.glyphdeckEnabled) + u" default " +
-               intToWString(manager.defaultSyncPreference) + u" state " + intToWString(manager.currentState) +
-               u"/" + intToWString(manager.previousState);
+        return u"received " + intToWString(manager.session.userContextReceived) + u" loading " +
+               intToWString(manager.session.fontsLoadingEnabled) + u" enabled " +
+               intToWString(manager.session.glyphdeckEnabled) + u" default " +
+               intToWString(manager.session.defaultSyncPreference) + u" state " +
+               intToWString(manager.view.currentState) + u"/" + intToWString(manager.view.previousState);
     }
 };
 
@@ -86,12 +86,12 @@ TEST_F(UserContextTest, FeatureFlags) {
          u"Success | received 1 loading 0 enabled 1 default 9999 state 0/0 |  | reapplied 1"},
     };
     for (const auto& c : cases) {
-        manager.fontsLoadingEnabled = false;
-        manager.userContextReceived = false;
-        manager.reapplyStateOnUserContext = true;
-        manager.glyphdeckEnabled = true;
-        manager.defaultSyncPreference = kNoDefaultSyncPending;
-        manager.currentState = manager.previousState = Waiting;
+        manager.session.fontsLoadingEnabled = false;
+        manager.session.userContextReceived = false;
+        manager.session.reapplyStateOnUserContext = true;
+        manager.session.glyphdeckEnabled = true;
+        manager.session.defaultSyncPreference = kNoDefaultSyncPending;
+        manager.view.currentState = manager.view.previousState = Waiting;
         storePreference(panel_ids::kFontSyncKey, c.storedSync);
         traffic();
         EXPECT_EQ(deliver(c.payload), c.expected) << c.name;
@@ -99,7 +99,7 @@ TEST_F(UserContextTest, FeatureFlags) {
 }
 
 TEST_F(UserContextTest, SyncStateIsReDecidedOncePerSignIn) {
-    manager.tandrelRunning = manager.signedIn = true;
+    manager.service.tandrelRunning = manager.session.signedIn = true;
     storePreference(panel_ids::kFontSyncKey, u"ON");
     const std::u16string payload = features(entry(u"hxw.fw.loading.HXWFonts", u"ENABLED"));
     EXPECT_EQ(deliver(payload),
@@ -114,14 +114,15 @@ TEST_F(UserContextTest, BothNamesReachTheHandler) {
     testing::HandlerMapsGuard maps;
     manager.registerHandlers();
     for (const char16_t* name : {u"UserContextData", u"qhxn.app.UserContextData"}) {
-        manager.fontsLoadingEnabled = false;
+        manager.session.fontsLoadingEnabled = false;
         AppletMessage message;
         message.messageName = name;
         message.payload = features(entry(u"hxw.fw.loading.HXWFonts", u"ENABLED"));
         AnswerResult answer;
         ASSERT_TRUE(manager.processMessage(name, message.payload, answer, message));
-        EXPECT_EQ(std::u16string(answer.status) + u" loading " + intToWString(manager.fontsLoadingEnabled),
-                  u"Success loading 1");
+        EXPECT_EQ(
+            std::u16string(answer.status) + u" loading " + intToWString(manager.session.fontsLoadingEnabled),
+            u"Success loading 1");
     }
 }
 
