@@ -66,10 +66,16 @@ void GlobalMessageHandler::run() {
             if (!slept)
                 break;
         }
-        if (manager.updatesAllowed.load() && updateRequired.exchange(false))
-            pass();
+        runPendingPass();
     } while (runState.load() != StopRequested);
     runState.store(NotRunning);
+}
+
+bool GlobalMessageHandler::runPendingPass() {
+    if (!manager.updatesAllowed.load() || !updateRequired.exchange(false))
+        return false;
+    pass();
+    return true;
 }
 
 void GlobalMessageHandler::pass() {

@@ -40,6 +40,9 @@ class GlobalMessageHandler {
     void stop();
     // The worker loop.
     void run();
+    // What the loop does after each sleep, on the calling thread: one pass when updates are allowed
+    // and one is marked. True when a pass ran. Tests drive the worker's passes with it.
+    bool runPendingPass();
 
     // Set by the font message handlers after the model changed.
     void markUpdateRequired() { updateRequired.store(true); }

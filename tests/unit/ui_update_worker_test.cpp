@@ -62,6 +62,8 @@ class WorkerTest : public ::testing::Test {
     void TearDown() override { manager.globalMessageHandler->stop(); }
 
     void startWorker() { ASSERT_TRUE(manager.globalMessageHandler->start()); }
+    // One pass on the test's thread, as the worker runs it after a sleep.
+    bool runPass() { return manager.globalMessageHandler->runPendingPass(); }
     void push(const std::u16string& family) { manager.FontsInfoPush(pushOf(family)); }
     // Joins the worker, so that everything it would still send is in.
     void stopWorker() { EXPECT_EQ(std::u16string(manager.ShuttingDown(u"").status), u"Success"); }
@@ -100,17 +102,11 @@ class WorkerTest : public ::testing::Test {
 };
 
 TEST_F(WorkerTest, PushesWithinOnePeriodLeadToOnePass) {
-    startWorker();
-    {
-        // While the test holds the state lock no pass can read the model, as if the three pushes came
-        // within one period.
-        platform::ScopedLock guard(manager.messengerLock);
-        push(u"A");
-        push(u"B");
-        push(u"C");
-    }
-    ASSERT_TRUE(waitForSent(u"UPDATE_SYNCED_SCREEN"));
-    stopWorker();
+    push(u"A");
+    push(u"B");
+    push(u"C");
+    EXPECT_TRUE(runPass());
+    EXPECT_FALSE(runPass());
     EXPECT_EQ(traffic(),
               u"SWITCH_SCREEN SyncedScreen; ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A,B,C");
     EXPECT_EQ(log.countOf(u"Inside getGlyphdeckState"), 1u);
@@ -118,44 +114,43 @@ TEST_F(WorkerTest, PushesWithinOnePeriodLeadToOnePass) {
 }
 
 TEST_F(WorkerTest, MessageWithoutFontsSwitchesTheScreenButSendsNoFamilies) {
-    startWorker();
     manager.FontsInfoPush(u"<push></push>");
-    ASSERT_TRUE(waitForSent(u"SWITCH_SCREEN"));
-    stopWorker();
+    EXPECT_TRUE(runPass());
     EXPECT_EQ(manager.view.lastParseCode, 0);
     EXPECT_EQ(traffic(), u"SWITCH_SCREEN WelcomeScreen");
 }
 
 TEST_F(WorkerTest, PassWithoutAViewSendsNothingAndKeepsTheDataChange) {
     manager.view.uiInstanceIds.clear();
-    startWorker();
     push(u"A");
-    ASSERT_TRUE(log.waitForLine(u"Default Glyphdeck State was found to be 0"));
-    {
-        platform::ScopedLock guard(manager.messengerLock);
-        EXPECT_TRUE(manager.view.fontDataChanged);
-        EXPECT_EQ(manager.view.currentState, Waiting);
-        manager.view.uiInstanceIds = {u"ui-1"};
-    }
+    EXPECT_TRUE(runPass());
+    EXPECT_EQ(log.countOf(u"Default Glyphdeck State was found to be 0"), 1u);
+    EXPECT_TRUE(manager.view.fontDataChanged);
+    EXPECT_EQ(manager.view.currentState, Waiting);
     EXPECT_EQ(traffic(), u"");
 
+    manager.view.uiInstanceIds = {u"ui-1"};
     push(u"B");
-    ASSERT_TRUE(waitForSent(u"UPDATE_SYNCED_SCREEN"));
-    stopWorker();
+    EXPECT_TRUE(runPass());
     EXPECT_EQ(traffic(),
               u"SWITCH_SCREEN SyncedScreen; ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A,B");
 }
 
 TEST_F(WorkerTest, StateAHandlerAlreadySwitchedIsNotSwitchedAgain) {
-    {
-        platform::ScopedLock guard(manager.messengerLock);
-        manager.view.currentState = manager.view.previousState = Synced;
-    }
-    startWorker();
+    manager.view.currentState = manager.view.previousState = Synced;
     push(u"A");
-    ASSERT_TRUE(waitForSent(u"UPDATE_SYNCED_SCREEN"));
-    stopWorker();
+    EXPECT_TRUE(runPass());
     EXPECT_EQ(traffic(), u"ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A");
+}
+
+TEST_F(WorkerTest, NoPassWhileUpdatesAreHeldBack) {
+    manager.updatesAllowed = false;
+    push(u"A");
+    EXPECT_FALSE(runPass());
+    manager.updatesAllowed = true;
+    EXPECT_TRUE(runPass());
+    EXPECT_EQ(traffic(),
+              u"SWITCH_SCREEN SyncedScreen; ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A");
 }
 
 TEST_F(WorkerTest, RetryRequestDuringAPassHoldsBackTheFamiliesUntilAfterTheBackOff) {
