@@ -15,13 +15,17 @@ struct CommandLine {
     std::string library;
     std::string scenario;
     bool check = false;
+    bool help = false;
 };
 
 // Returns the problem, or an empty text when the command line is sound.
 std::string parseCommandLine(const std::vector<std::string>& arguments, CommandLine& line) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--check") {
+        if (argument == "--help") {
+            line.help = true;
+            return "";
+        } else if (argument == "--check") {
             line.check = true;
         } else if (argument == "--library") {
             if (++i == arguments.size())
@@ -57,14 +61,26 @@ void writeSummary(const PlayResult& result, bool check, std::ostream& out) {
         out << "(run with --check to make failed checks fail the command)\n";
 }
 
+void writeHelp(const std::string& defaultLibrary, std::ostream& out) {
+    out << kUsage << "\n"
+        << "Plays the scenario against the panel library and prints the transcript.\n"
+        << "  --library PATH  the library to load (default " << defaultLibrary << ")\n"
+        << "  --check         exit 1 when a check fails\n"
+        << "  --help          print this and exit\n";
+}
+
 }  // namespace
 
 int runHostCli(const std::vector<std::string>& arguments, const std::string& defaultLibrary,
                std::ostream& out, std::ostream& err) {
-    CommandLine line{defaultLibrary, "", false};
+    CommandLine line{defaultLibrary, "", false, false};
     if (const std::string problem = parseCommandLine(arguments, line); !problem.empty()) {
         err << "glyphdeck-host: " << problem << '\n' << kUsage << '\n';
         return kExitUnusable;
+    }
+    if (line.help) {
+        writeHelp(defaultLibrary, out);
+        return 0;
     }
     try {
         const Scenario scenario = readScenarioFile(line.scenario);

@@ -1,6 +1,7 @@
 // The glyphdeck-host command: glyphdeck-host [--library PATH] [--check] SCENARIO.xml. Plays the
 // scenario, writes the transcript to `out` and errors to `err`, and returns the exit code: 0, 1 when
-// --check is given and a check failed, 2 for a bad command line, scenario or library.
+// --check is given and a check failed, 2 for a bad command line, scenario or library. --help writes the
+// usage to `out` and returns 0 without playing anything.
 #pragma once
 
 #include <ostream>

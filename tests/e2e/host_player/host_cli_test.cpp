@@ -45,6 +45,19 @@ TEST_F(HostCli, BadCommandLinesExitTwoWithUsage) {
     }
 }
 
+TEST_F(HostCli, HelpPrintsUsageWithDefaultLibraryAndExitsZero) {
+    // --help wins over the rest of the line: nothing is read or loaded.
+    for (const auto& arguments :
+         std::vector<std::vector<std::string>>{{"--help"}, {"--check", "--help", "missing.xml"}}) {
+        out.str("");
+        EXPECT_EQ(run(arguments, "/opt/lib/libglyphdeck.so"), 0);
+        EXPECT_TRUE(out.str().starts_with("usage: glyphdeck-host [--library PATH] [--check] SCENARIO.xml\n"))
+            << out.str();
+        EXPECT_NE(out.str().find("(default /opt/lib/libglyphdeck.so)"), std::string::npos) << out.str();
+        EXPECT_EQ(err.str(), "");
+    }
+}
+
 TEST_F(HostCli, MalformedScenarioExitsTwoNamingFileAndLine) {
     const std::string path = write("broken.xml", "<scenario>\n  <route payload='x'/>\n</scenario>\n");
     EXPECT_EQ(run({"--check", path}), kExitUnusable);
