@@ -94,6 +94,9 @@ class SerifonMessageManager : public AppletMessageManager {
     AnswerResult Init(const AppletMessage& message) GD_EXCLUDES(messengerLock);
     AnswerResult OnUIQuit(const AppletMessage& message) GD_EXCLUDES(messengerLock);
     AnswerResult ShowView(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // What a UI module that starts or quits leaves behind: not visible, nothing parsed for it, no
+    // preference update awaited, no retry back-off.
+    void forgetUiModuleView() GD_REQUIRES(messengerLock);
     // Puts a reloaded UI module back to the panel's starting view state, then re-applies the sync
     // preference.
     void resetFlagsOnReload() GD_EXCLUDES(messengerLock);

@@ -32,10 +32,7 @@ AnswerResult SerifonMessageManager::Init(const AppletMessage& message) {
             view.waitingForFontsInfo = true;
         }
         view.uiInstanceIds.clear();
-        updatesAllowed.store(true);
-        view.lastParseCode = kNoParseSinceReset;
-        view.panelVisible = false;
-        session.prefsUpdateInFlight = false;
+        forgetUiModuleView();
     }
 
     initLocalization();
@@ -92,11 +89,15 @@ void SerifonMessageManager::resetFlagsOnReload() {
 AnswerResult SerifonMessageManager::OnUIQuit(const AppletMessage& message) {
     platform::ScopedLock guard(messengerLock);
     view.uiInstanceIds.erase(message.payload);
+    forgetUiModuleView();
+    return {u"", panel_ids::kZero};
+}
+
+void SerifonMessageManager::forgetUiModuleView() {
     updatesAllowed.store(true);
     view.lastParseCode = kNoParseSinceReset;
     view.panelVisible = false;
     session.prefsUpdateInFlight = false;
-    return {u"", panel_ids::kZero};
 }
 
 AnswerResult SerifonMessageManager::ShowView(const std::u16string& payload) {
