@@ -39,12 +39,18 @@ void applySyncOn(SerifonMessageManager& manager) {
     writeSyncPreference(manager, panel_ids::kSyncOn);
 }
 
+// Whether turning sync off also ends the wait for the agent's font list.
+enum class FontListWait { keep, end };
+
 // Sync is off at the agent. Without a view there is nothing to compute the state from, so the
 // off state is set directly.
-void applySyncOff(SerifonMessageManager& manager) {
+void applySyncOff(SerifonMessageManager& manager, FontListWait wait) {
     {
         platform::ScopedLock guard(manager.messengerLock);
         manager.session.syncOff = true;
+        // In the same step as syncOff, so that no worker pass sees the wait ended with sync still on.
+        if (wait == FontListWait::end)
+            manager.view.waitingForFontsInfo = false;
         if (manager.view.uiInstanceIds.empty()) {
             const GlyphdeckState offState =
                 manager.session.defaultSyncPreference == kDefaultSyncOff ? DefaultSyncOff : SyncOff;
@@ -171,7 +177,9 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
             applySyncOn(*this);
         } else if (requestId == syncOnRequestId) {
             logging::panel(logging::kInfo, u"Changing sync status to Off as vexlite sent failure in SYNCON");
-            applySyncOff(*this);
+            // The agent sends no font list after a refused turn-on: waiting for one would keep the
+            // Waiting screen up for good.
+            applySyncOff(*this, FontListWait::end);
         }
         return;
     }
@@ -181,7 +189,7 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
         applySyncOn(*this);
     } else if (requestId == syncOffRequestId) {
         logging::panel(logging::kInfo, u"Changing sync status to Off");
-        applySyncOff(*this);
+        applySyncOff(*this, FontListWait::keep);
     }
 }
 

@@ -105,6 +105,25 @@ TEST_F(SyncSwitchTest, AnswersWhileAnotherHostThreadChangesTheDefault) {
     EXPECT_TRUE(manager.session.pendingSyncStatusRequests.empty());
 }
 
+// The agent sends no font list after refusing to turn sync on, so the wait for one must end there:
+// the failure answer and every later Init show the sync-off screen, not the Waiting screen.
+TEST_F(SyncSwitchTest, RefusedTurnOnEndsTheWaitForTheFontList) {
+    registerView();
+    manager.SyncOn();
+    EXPECT_EQ(traffic(), u"SWITCH_SCREEN(WaitingScreen); tndl.fonts.UpdatePreferencesRequest(ON syncOnId)");
+
+    manager.UpdatePreferencesResponse(agentAnswer(u"failure", kOnId));
+    EXPECT_EQ(syncState() + u" | " + traffic(),
+              u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0 | "
+              u"SetValue(fontSync OFF); SWITCH_SCREEN(SyncOffScreen)");
+
+    manager.session.userContextReceived = true;
+    storePreference(u"fontSync", u"OFF");
+    manager.Init(messageWith(u"<data><uiInstanceID>ui-1</uiInstanceID></data>"));
+    EXPECT_NE(traffic().find(u"SWITCH_SCREEN(SyncOffScreen)"), std::u16string::npos);
+    EXPECT_EQ(syncState(), u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0");
+}
+
 // The agent's answer, row by row: what the panel had, what the agent said, and what the panel then
 // holds, sent and logged.
 struct AnswerRow {
