@@ -55,6 +55,11 @@ void SerifonMessageManager::registerHandlers() {
                            payloadThunk<&M::UpdatePreferencesResponse>);
     // The command centre: the user context, under the name the panel registered with it.
     registerPayloadHandler(u"qhxn.app.UserContextData", payloadThunk<&M::UserContextData>);
+    // Other processes, through the command centre: they ask for the font-sync status, and set it.
+    registerMessageHandler(u"qhxn.fonts.getKernwellFontsSyncStatusRequest",
+                           messageThunk<&M::getKernwellFontsSyncStatusRequest>);
+    registerMessageHandler(u"qhxn.fonts.setKernwellFontsSyncStatusRequest",
+                           messageThunk<&M::setKernwellFontsSyncStatusRequest>);
 }
 
 }  // namespace glyphdeck

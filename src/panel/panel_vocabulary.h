@@ -51,6 +51,8 @@ inline constexpr const char16_t* kSyncOn = u"ON";
 inline constexpr const char16_t* kSyncOff = u"OFF";
 
 // To another process, through the command centre.
+inline constexpr const char16_t* kGetSyncStatusResponse =
+    u"qvlproduct.fonts.getKernwellFontsSyncStatusResponse";
 inline constexpr const char16_t* kSetSyncStatusResponse =
     u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse";
 

@@ -136,7 +136,21 @@ class SerifonMessageManager : public AppletMessageManager {
         GD_EXCLUDES(messengerLock);
     void handleUpdatePreferencesResponse(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
+    // --- Font-sync status service for other processes (sync_status_requests.cpp)
+    // Both answer "Failure" and post nothing for a request without payload, request id or sender;
+    // otherwise "Success", the requester hearing the outcome in a reply.
+    AnswerResult getKernwellFontsSyncStatusRequest(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    AnswerResult setKernwellFontsSyncStatusRequest(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    // Parks request under requestId until the font agent answers; syncValue is "ON" or "OFF".
+    // REQUIRES: the caller has made sure no request is parked under requestId.
+    void addPendingSyncStatusRequest(const std::u16string& requestId, const AppletMessage& request,
+                                     const std::u16string& syncValue) GD_REQUIRES(messengerLock);
+
     // --- Font-sync status replies (sync_status_replies.cpp)
+    // Replies to another process's get request: the sync state while the service runs and the user
+    // is signed in, else a failure with the current error state.
+    void sendGetKernwellFontsSyncStatusResponse(const std::u16string& requestId, const AppletMessage& request)
+        GD_EXCLUDES(messengerLock);
     // Replies to another process's set request, success or a failure with the current error state.
     void sendSetKernwellFontsSyncStatusResponse(bool success, const std::u16string& requestId,
                                                 const AppletMessage& request) GD_EXCLUDES(messengerLock);

@@ -36,6 +36,7 @@ std::u16string SerifonMessageManager::getGlyphdeckErrorState() {
     }
     if (!enabled || isPanelUIHidden())
         return u"FontsDisabledForUser";
+    // Read after the container's answers, so the state is the one at the moment of the reply.
     platform::ScopedLock guard(messengerLock);
     if (!session.signedIn)
         return u"SignInPending";
@@ -60,6 +61,29 @@ std::u16string SerifonMessageManager::buildSyncStatusFailureReply(const std::u16
 void SerifonMessageManager::postSyncStatusReply(const std::u16string& name, const std::u16string& reply,
                                                 const AppletMessage& request) {
     cmdCtrClient->postMessage(name, reply, request.senderId, request.senderVersion, u"");
+}
+
+void SerifonMessageManager::sendGetKernwellFontsSyncStatusResponse(const std::u16string& requestId,
+                                                                   const AppletMessage& request) {
+    bool serving = false;
+    bool off = true;
+    {
+        platform::ScopedLock guard(messengerLock);
+        serving = service.tandrelRunning && session.signedIn;
+        off = session.syncOff;
+    }
+    std::u16string reply;
+    if (serving) {
+        XmlDocument document;
+        const XmlNode response = startReply(document, requestId);
+        XmlNode child;
+        appendChildWithText(u"sync", off ? u"off" : u"on", response, child);
+        appendChildWithText(u"status", u"success", response, child);
+        reply = serialise(document);
+    } else {
+        reply = buildSyncStatusFailureReply(requestId);
+    }
+    postSyncStatusReply(panel_ids::kGetSyncStatusResponse, reply, request);
 }
 
 void SerifonMessageManager::sendSetKernwellFontsSyncStatusResponse(bool success,

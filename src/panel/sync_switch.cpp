@@ -121,10 +121,6 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
         logging::panel(logging::kInfo, u"Panel UI is hidden not updating db and UI");
         return;
     }
-    {
-        platform::ScopedLock guard(messengerLock);
-        session.prefsUpdateInFlight = false;
-    }
 
     // What a broken answer's parser kept before the error is not an answer: it has no status or id.
     XmlDocument answer;
@@ -135,24 +131,28 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
         answer.getNodeText(u"//response/requestId", requestId);
     }
 
-    if (requestId == offlineModeRequestId) {
+    // The in-flight mark and the parked request change in one step, the one in which a set request
+    // of another process tests the mark and parks itself.
+    const bool offlineMode = requestId == offlineModeRequestId;
+    std::map<std::u16string, PendingSyncStatusRequest>::node_type parked;
+    {
+        platform::ScopedLock guard(messengerLock);
+        session.prefsUpdateInFlight = false;
+        if (!offlineMode)
+            parked = session.pendingSyncStatusRequests.extract(requestId);
+    }
+    if (offlineMode) {
         logging::panel(logging::kInfo, u"Ignoring UpdatePreferencesResponse from Vexlite for OfflineMode");
         return;
     }
     const bool success = status == u"success";
 
-    // Taken out before the reply: the host may deliver further messages while it is being sent.
-    std::map<std::u16string, PendingSyncStatusRequest>::node_type entry;
-    {
-        platform::ScopedLock guard(messengerLock);
-        entry = session.pendingSyncStatusRequests.extract(requestId);
-    }
-    if (entry) {
+    if (parked) {
         logging::panel(
             logging::kInfo,
             u"Handling UpdatePreferencesResponse from Vexlite - For Requests made by external process");
-        requestId = entry.mapped().syncValue == panel_ids::kSyncOn ? syncOnRequestId : syncOffRequestId;
-        sendSetKernwellFontsSyncStatusResponse(success, entry.key(), entry.mapped().requestMessage);
+        requestId = parked.mapped().syncValue == panel_ids::kSyncOn ? syncOnRequestId : syncOffRequestId;
+        sendSetKernwellFontsSyncStatusResponse(success, parked.key(), parked.mapped().requestMessage);
     }
 
     if (!success) {

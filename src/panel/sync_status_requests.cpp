@@ -1,0 +1,156 @@
+// Other processes' font-sync status requests, delivered by the command centre. A get is answered at
+// once from the panel's flags. A set is refused, answered at once when nothing has to change, or
+// turned into an update request to the font agent and parked under the requester's id until the
+// agent's answer relays the outcome (sync_switch.cpp).
+#include <string_view>
+
+#include "panel/panel_vocabulary.h"
+#include "panel/serifon_message_manager.h"
+#include "runtime/log.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+constexpr std::u16string_view kRequestOn = u"on";
+constexpr std::u16string_view kRequestOff = u"off";
+
+// The reply goes to the request's sender: without one there is nobody to answer.
+bool senderMissing(const AppletMessage& message) {
+    if (!message.senderId.empty())
+        return false;
+    logging::panel(logging::kInfo, u"Sender-Id is empty, Returning");
+    return true;
+}
+
+bool isPanelRequestId(const std::u16string& requestId) {
+    return requestId == SerifonMessageManager::syncOnRequestId ||
+           requestId == SerifonMessageManager::syncOffRequestId ||
+           requestId == SerifonMessageManager::offlineModeRequestId;
+}
+
+// The gate's tests that need no host request, in the gate's order, and the two ids a parked request
+// could not be told apart by: one of the panel's own (its answer would be taken for the panel's, or
+// ignored) and one already parked (its requester would never hear back).
+bool refusedWithoutAsking(SerifonMessageManager& manager, const std::u16string& requestId)
+    GD_REQUIRES(manager.messengerLock) {
+    return !manager.service.tandrelRunning || !manager.session.signedIn ||
+           manager.session.prefsUpdateInFlight || !manager.session.glyphdeckEnabled ||
+           isPanelRequestId(requestId) || manager.session.pendingSyncStatusRequests.contains(requestId);
+}
+
+bool refusedBeforeAskingTheContainer(SerifonMessageManager& manager, const std::u16string& requestId)
+    GD_EXCLUDES(manager.messengerLock) {
+    platform::ScopedLock guard(manager.messengerLock);
+    return refusedWithoutAsking(manager, requestId);
+}
+
+enum class SetOutcome { refused, alreadySo, turnOn, turnOff };
+
+struct SetDecision {
+    SetOutcome outcome;
+    bool viewRegistered;
+};
+
+// The gate's test and the claim of the in-flight mark in one step, so that of two requests
+// delivered at once only one reaches the agent: the other finds the mark set. The state may have
+// changed while the container was asked whether the panel is hidden, hence the second test.
+SetDecision claimSetRequest(SerifonMessageManager& manager, const std::u16string& requestId,
+                            const AppletMessage& request, bool turnOn) GD_EXCLUDES(manager.messengerLock) {
+    platform::ScopedLock guard(manager.messengerLock);
+    if (refusedWithoutAsking(manager, requestId))
+        return {SetOutcome::refused, false};
+    const bool syncOnNow = !manager.session.syncOff;
+    if (syncOnNow == turnOn)
+        return {SetOutcome::alreadySo, false};
+    manager.addPendingSyncStatusRequest(requestId, request,
+                                        turnOn ? panel_ids::kSyncOn : panel_ids::kSyncOff);
+    manager.session.prefsUpdateInFlight = true;
+    if (!turnOn)
+        return {SetOutcome::turnOff, false};
+    manager.view.waitingForFontsInfo = true;
+    manager.view.currentState = manager.view.previousState = Waiting;
+    return {SetOutcome::turnOn, !manager.view.uiInstanceIds.empty()};
+}
+
+}  // namespace
+
+AnswerResult SerifonMessageManager::getKernwellFontsSyncStatusRequest(const AppletMessage& message) {
+    logging::panel(logging::kInfo, u"Handling getKernwellFontsSyncStatusRequest from external process");
+    XmlDocument request;
+    if (!request.loadXml(message.payload)) {
+        logging::panel(logging::kInfo, u"XML failed to load");
+        return {u"", panel_ids::kFailure};
+    }
+    std::u16string requestId;
+    request.getNodeText(u"//request/request-id", requestId);
+    if (requestId.empty()) {
+        logging::panel(logging::kInfo, u"Request-Id Field Empty, Returning");
+        return {u"", panel_ids::kFailure};
+    }
+    if (senderMissing(message))
+        return {u"", panel_ids::kFailure};
+    sendGetKernwellFontsSyncStatusResponse(requestId, message);
+    return {u"", panel_ids::kSuccess};
+}
+
+AnswerResult SerifonMessageManager::setKernwellFontsSyncStatusRequest(const AppletMessage& message) {
+    logging::panel(logging::kInfo, u"Handling setKernwellFontsSyncStatusRequest from external process");
+    XmlDocument request;
+    if (!request.loadXml(message.payload)) {
+        logging::panel(logging::kInfo, u"XML Parsing Failed");
+        return {u"", panel_ids::kFailure};
+    }
+    std::u16string requestId;
+    request.getNodeText(u"//request/request-id", requestId);
+    if (requestId.empty()) {
+        logging::panel(logging::kInfo, u"Request-Id is empty, Returning");
+        return {u"", panel_ids::kFailure};
+    }
+    std::u16string sync;
+    request.getNodeText(u"//request/sync", sync);
+    if (sync.empty()) {
+        logging::panel(logging::kInfo, u"Sync Field is empty, Returning");
+        return {u"", panel_ids::kFailure};
+    }
+    if (sync != kRequestOn && sync != kRequestOff) {
+        logging::panel(logging::kInfo, u"Undefined Sync Value");
+        return {u"", panel_ids::kFailure};
+    }
+    if (senderMissing(message))
+        return {u"", panel_ids::kFailure};
+
+    // The container is asked last, and only when nothing else refuses.
+    const bool turnOn = sync == kRequestOn;
+    const SetDecision decision = refusedBeforeAskingTheContainer(*this, requestId) || isPanelUIHidden()
+                                     ? SetDecision{SetOutcome::refused, false}
+                                     : claimSetRequest(*this, requestId, message, turnOn);
+    switch (decision.outcome) {
+        case SetOutcome::refused:
+            sendSetKernwellFontsSyncStatusResponse(false, requestId, message);
+            break;
+        case SetOutcome::alreadySo:
+            sendSetKernwellFontsSyncStatusResponse(true, requestId, message);
+            break;
+        case SetOutcome::turnOn:
+            logging::panel(logging::kInfo, u"SyncOn Called By External Process");
+            logging::panel(logging::kInfo, u"Showing Waiting State");
+            if (decision.viewRegistered)
+                updateUIState();
+            sendUpdatePreferencesRequest(panel_ids::kSyncOn, requestId);
+            break;
+        case SetOutcome::turnOff:
+            logging::panel(logging::kInfo, u"SyncOff Called By External Process");
+            sendUpdatePreferencesRequest(panel_ids::kSyncOff, requestId);
+            break;
+    }
+    return {u"", panel_ids::kSuccess};
+}
+
+void SerifonMessageManager::addPendingSyncStatusRequest(const std::u16string& requestId,
+                                                        const AppletMessage& request,
+                                                        const std::u16string& syncValue) {
+    session.pendingSyncStatusRequests[requestId] = {syncValue, request};
+}
+
+}  // namespace glyphdeck

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "recording_host.h"
+#include "sync_fixture.h"
+
+namespace glyphdeck {
+namespace {
+
+using testing::kDeclaration;
+
+constexpr const char16_t* kGetName = u"qhxn.fonts.getKernwellFontsSyncStatusRequest";
+constexpr const char16_t* kSetName = u"qhxn.fonts.setKernwellFontsSyncStatusRequest";
+
+AppletMessage statusRequest(const std::u16string& name, const std::u16string& payload,
+                            const std::u16string& senderId = u"ProcA") {
+    AppletMessage request;
+    request.senderId = senderId;
+    request.senderVersion = u"3.1";
+    request.senderInstanceId = u"proc-a-9";
+    request.messageName = name;
+    request.payload = payload;
+    return request;
+}
+
+std::u16string setPayload(const std::u16string& requestId, const std::u16string& sync) {
+    return u"<request><request-id>" + requestId + u"</request-id><sync>" + sync + u"</sync></request>";
+}
+
+class SyncStatusRequestsTest : public testing::SyncFixture {
+  protected:
+    // A panel that can serve a set request: the service runs, the user is signed in, nothing is in
+    // flight, the panel is enabled and visible.
+    void makeServing(bool syncOffNow) {
+        manager.service.tandrelRunning = manager.session.signedIn = true;
+        manager.session.syncOff = syncOffNow;
+        manager.view.currentState = manager.view.previousState =
+            syncOffNow ? GlyphdeckState::SyncOff : Synced;
+        manager.view.waitingForFontsInfo = false;
+    }
+
+    std::u16string get(const std::u16string& requestId = u"g-1") {
+        return answerOf(manager.getKernwellFontsSyncStatusRequest(
+            statusRequest(kGetName, u"<request><request-id>" + requestId + u"</request-id></request>")));
+    }
+    std::u16string set(const std::u16string& requestId, const std::u16string& sync) {
+        return answerOf(
+            manager.setKernwellFontsSyncStatusRequest(statusRequest(kSetName, setPayload(requestId, sync))));
+    }
+    static std::u16string answerOf(const AnswerResult& answer) {
+        return answer.text + (answer.status != nullptr ? answer.status : u"(none)");
+    }
+};
+
+TEST_F(SyncStatusRequestsTest, GetReplyGoesToTheRequesterWithoutItsInstance) {
+    makeServing(false);
+    host.clearSent();
+    EXPECT_EQ(get(u"g-&-1"), u"Success");
+    ASSERT_EQ(host.sent().size(), 1u);
+    EXPECT_EQ(host.last().route() + u" " + host.last().payload,
+              std::u16string(u"v4 CmdCtr ProcA/3.1/ <- Glyphdeck_BL/2.5/inst-7 "
+                             u"qvlproduct.fonts.getKernwellFontsSyncStatusResponse f1100000 ") +
+                  kDeclaration +
+                  u"<response><request-id>g-&amp;-1</request-id><sync>on</sync><status>success</status>"
+                  u"</response>");
+}
+
+TEST_F(SyncStatusRequestsTest, GetReplyByServiceSignInAndSync) {
+    const struct {
+        bool running;
+        bool signedIn;
+        bool syncOff;
+        const char16_t* reply;
+    } cases[] = {
+        {true, true, false, u"<sync>on</sync><status>success</status>"},
+        {true, true, true, u"<sync>off</sync><status>success</status>"},
+        {false, true, false, u"<status>failure</status><error id=\"UnresponsivePlugin\" msg=\"\"></error>"},
+        {true, false, true, u"<status>failure</status><error id=\"SignInPending\" msg=\"\"></error>"},
+        {false, false, false, u"<status>failure</status><error id=\"SignInPending\" msg=\"\"></error>"},
+    };
+    for (const auto& c : cases) {
+        manager.service.tandrelRunning = c.running;
+        manager.session.signedIn = c.signedIn;
+        manager.session.syncOff = c.syncOff;
+        host.clearSent();
+        EXPECT_EQ(get(), u"Success");
+        EXPECT_EQ(host.last().payload, std::u16string(kDeclaration) +
+                                           u"<response><request-id>g-1</request-id>" + c.reply +
+                                           u"</response>");
+    }
+}
+
+// A request the panel cannot answer gets "Failure" from the handler and no reply message.
+TEST_F(SyncStatusRequestsTest, MalformedRequestsAreAnsweredFailureWithoutReply) {
+    makeServing(true);
+    const struct {
+        const char16_t* name;
+        std::u16string payload;
+        const char16_t* sender;
+        const char16_t* logLine;
+    } cases[] = {
+        {kGetName, u"<request><request-id>g-1</request-id>", u"ProcA", u"XML failed to load"},
+        {kGetName, u"\xD800", u"ProcA", u"XML failed to load"},
+        {kGetName, u"<request/>", u"ProcA", u"Request-Id Field Empty, Returning"},
+        {kGetName, u"<request><request-id></request-id></request>", u"ProcA",
+         u"Request-Id Field Empty, Returning"},
+        {kGetName, u"<other><request-id>g-1</request-id></other>", u"ProcA",
+         u"Request-Id Field Empty, Returning"},
+        {kGetName, u"<request><request-id>g-1</request-id></request>", u"", u"Sender-Id is empty, Returning"},
+        {kSetName, u"<request><request-id>s-1", u"ProcA", u"XML Parsing Failed"},
+        {kSetName, u"<request><sync>on</sync></request>", u"ProcA", u"Request-Id is empty, Returning"},
+        {kSetName, u"<request><request-id>s-1</request-id></request>", u"ProcA",
+         u"Sync Field is empty, Returning"},
+        {kSetName, setPayload(u"s-1", u""), u"ProcA", u"Sync Field is empty, Returning"},
+        {kSetName, setPayload(u"s-1", u"ON"), u"ProcA", u"Undefined Sync Value"},
+        {kSetName, setPayload(u"s-1", u"true"), u"ProcA", u"Undefined Sync Value"},
+        {kSetName, setPayload(u"s-1", u"on"), u"", u"Sender-Id is empty, Returning"},
+    };
+    for (const auto& c : cases) {
+        host.clearSent();
+        log.clear();
+        const AppletMessage request = statusRequest(c.name, c.payload, c.sender);
+        const AnswerResult answer = c.name == kGetName ? manager.getKernwellFontsSyncStatusRequest(request)
+                                                       : manager.setKernwellFontsSyncStatusRequest(request);
+        EXPECT_EQ(answerOf(answer) + u" " +
+                      logLines({u"XML", u"Request-Id", u"Sync Field", u"Undefined", u"Sender-Id"}),
+                  u"Failure " + std::u16string(c.logLine))
+            << testing::printable(c.payload);
+        EXPECT_TRUE(host.sent().empty()) << testing::printable(c.payload);
+        EXPECT_EQ(syncState(), u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0");
+    }
+}
+
+// The gate refuses in its own order (service, sign-in, in flight, enabled, hidden) while the reply's
+// error state is decided in another (enabled and hidden first), so the reason can name another gate.
+TEST_F(SyncStatusRequestsTest, GateOrderAndTheErrorStateItReports) {
+    const struct {
+        bool running;
+        bool signedIn;
+        bool inFlight;
+        bool enabled;
+        bool hidden;
+        const char16_t* expected;  // traffic with the hidden-state questions
+    } cases[] = {
+        {false, false, false, true, false,
+         u"IsPanelHidden x2; qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure SignInPending)"},
+        {false, true, true, false, false,
+         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure FontsDisabledForUser)"},
+        {true, false, false, true, true,
+         u"IsPanelHidden x2; qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure "
+         u"FontsDisabledForUser)"},
+        {true, true, true, true, false,
+         u"IsPanelHidden x2; qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure Waiting)"},
+        {true, true, false, false, true,
+         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure FontsDisabledForUser)"},
+        // The gate's two hidden-state questions, then the error state's own two.
+        {true, true, false, true, true,
+         u"IsPanelHidden x4; "
+         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure FontsDisabledForUser)"},
+        {true, true, false, true, false, u"IsPanelHidden x2; tndl.fonts.UpdatePreferencesRequest(OFF s-1)"},
+    };
+    for (const auto& c : cases) {
+        c.hidden ? makeHidden() : makeVisible();
+        manager.service.tandrelRunning = c.running;
+        manager.session.signedIn = c.signedIn;
+        manager.session.prefsUpdateInFlight = c.inFlight;
+        manager.session.glyphdeckEnabled = c.enabled;
+        manager.session.syncOff = false;
+        manager.session.pendingSyncStatusRequests.clear();
+        traffic(true);
+        EXPECT_EQ(set(u"s-1", u"off"), u"Success");
+        EXPECT_EQ(traffic(true), c.expected);
+    }
+}
+
+TEST_F(SyncStatusRequestsTest, SetByTheCurrentSyncState) {
+    const struct {
+        const char* name;
+        bool syncOffNow;
+        bool view;
+        const char16_t* sync;
+        const char16_t* expected;
+    } cases[] = {
+        {"off, turned on, with a view: the Waiting screen, then the request", true, true, u"on",
+         u"syncOff 1 default 9999 state 0/0 waiting 1 inFlight 1 pending 1 | "
+         u"SWITCH_SCREEN(WaitingScreen); tndl.fonts.UpdatePreferencesRequest(ON s-1) | "
+         u"SyncOn Called By External Process; Showing Waiting State"},
+        {"off, turned on, no view: no screen", true, false, u"on",
+         u"syncOff 1 default 9999 state 0/0 waiting 1 inFlight 1 pending 1 | "
+         u"tndl.fonts.UpdatePreferencesRequest(ON s-1) | "
+         u"SyncOn Called By External Process; Showing Waiting State"},
+        {"already off", true, true, u"off",
+         u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0 | "
+         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(success) | "},
+        {"already on", false, true, u"on",
+         u"syncOff 0 default 9999 state 2/2 waiting 0 inFlight 0 pending 0 | "
+         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(success) | "},
+        {"on, turned off: nothing changes until the agent answers", false, true, u"off",
+         u"syncOff 0 default 9999 state 2/2 waiting 0 inFlight 1 pending 1 | "
+         u"tndl.fonts.UpdatePreferencesRequest(OFF s-1) | SyncOff Called By External Process"},
+    };
+    for (const auto& c : cases) {
+        manager.session.pendingSyncStatusRequests.clear();
+        manager.session.prefsUpdateInFlight = false;
+        manager.view.uiInstanceIds.clear();
+        if (c.view)
+            registerView();
+        makeServing(c.syncOffNow);
+        traffic();
+        log.clear();
+        EXPECT_EQ(set(u"s-1", c.sync), u"Success") << c.name;
+        EXPECT_EQ(syncState() + u" | " + traffic() + u" | " + logLines({u"SyncO", u"Showing"}), c.expected)
+            << c.name;
+    }
+}
+
+TEST_F(SyncStatusRequestsTest, ParkedRequestKeepsTheWholeMessageForTheReply) {
+    makeServing(false);
+    const AppletMessage request = statusRequest(kSetName, setPayload(u"s-1", u"off"));
+    manager.setKernwellFontsSyncStatusRequest(request);
+    ASSERT_EQ(manager.session.pendingSyncStatusRequests.count(u"s-1"), 1u);
+    const PendingSyncStatusRequest& parked = manager.session.pendingSyncStatusRequests.at(u"s-1");
+    EXPECT_EQ(parked.syncValue, u"OFF");
+    EXPECT_EQ(parked.requestMessage.senderId + u"/" + parked.requestMessage.senderVersion + u"/" +
+                  parked.requestMessage.senderInstanceId + u" " + parked.requestMessage.payload,
+              u"ProcA/3.1/proc-a-9 " + request.payload);
+}
+
+// The agent's answer to a parked request reaches its requester; a failure carries the state at the
+// moment of the reply, with the in-flight mark already cleared.
+TEST_F(SyncStatusRequestsTest, AgentAnswerIsRelayedToTheRequester) {
+    const struct {
+        const char16_t* sync;
+        const char16_t* status;
+        const char16_t* expected;
+    } cases[] = {
+        {u"off", u"success",
+         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(success); SetValue(fontSync OFF); "
+         u"SWITCH_SCREEN(SyncOffScreen) | syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0"},
+        {u"off", u"failure",
+         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure UnknownError); "
+         u"tndl.fonts.FontsInfoRequest({SESSION}); SetValue(fontSync ON) | "
+         u"syncOff 0 default 9999 state 2/2 waiting 0 inFlight 0 pending 0"},
+        {u"on", u"failure",
+         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure UnknownError); SetValue(fontSync "
+         u"OFF); "
+         u"SWITCH_SCREEN(SyncOffScreen) | syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0"},
+    };
+    for (const auto& c : cases) {
+        manager.session.pendingSyncStatusRequests.clear();
+        manager.session.prefsUpdateInFlight = false;
+        registerView();
+        makeServing(c.sync == std::u16string(u"on"));
+        set(u"s-1", c.sync);
+        traffic();
+        manager.UpdatePreferencesResponse(u"<response><status>" + std::u16string(c.status) +
+                                          u"</status><requestId>s-1</requestId></response>");
+        EXPECT_EQ(traffic() + u" | " + syncState(), c.expected) << testing::printable(c.sync);
+    }
+}
+
+// A set request under one of the panel's own ids, or under an id already parked, could not be told
+// apart from it when the agent answers: it is refused, and a parked request keeps its requester.
+TEST_F(SyncStatusRequestsTest, IdsThatCannotBeToldApartAreRefused) {
+    makeServing(false);
+    for (const char16_t* ownId :
+         {SerifonMessageManager::syncOnRequestId, SerifonMessageManager::syncOffRequestId,
+          SerifonMessageManager::offlineModeRequestId}) {
+        traffic();
+        EXPECT_EQ(set(ownId, u"off"), u"Success");
+        EXPECT_EQ(traffic() + u" | " + syncState(),
+                  u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure UnknownError) | "
+                  u"syncOff 0 default 9999 state 2/2 waiting 0 inFlight 0 pending 0");
+    }
+
+    // Parked earlier, its in-flight mark since cleared by an answer to another request.
+    manager.session.pendingSyncStatusRequests[u"s-1"] = {u"ON", statusRequest(kSetName, u"first", u"ProcB")};
+    traffic();
+    EXPECT_EQ(set(u"s-1", u"off"), u"Success");
+    EXPECT_EQ(traffic(), u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure UnknownError)");
+    EXPECT_EQ(host.last().receiverId, u"ProcA");
+    ASSERT_EQ(manager.session.pendingSyncStatusRequests.size(), 1u);
+    EXPECT_EQ(manager.session.pendingSyncStatusRequests.at(u"s-1").requestMessage.senderId, u"ProcB");
+}
+
+// Requests delivered on several host threads at once: the gate's test and the claim of the in-flight
+// mark are one step, so exactly one reaches the agent and every other requester hears "Waiting".
+TEST_F(SyncStatusRequestsTest, ConcurrentSetRequestsReachTheAgentOnce) {
+    constexpr int kRequesters = 8;
+    makeServing(false);
+    host.clearSent();
+    std::vector<std::thread> requesters;
+    for (int index = 0; index < kRequesters; ++index) {
+        requesters.emplace_back([this, index] {
+            manager.setKernwellFontsSyncStatusRequest(
+                statusRequest(kSetName, setPayload(u"s-" + intToWString(index), u"off")));
+        });
+    }
+    for (std::thread& requester : requesters)
+        requester.join();
+
+    int agentRequests = 0;
+    int waitingReplies = 0;
+    for (const testing::SentRecord& record : host.sent()) {
+        agentRequests += record.messageName == u"tndl.fonts.UpdatePreferencesRequest" ? 1 : 0;
+        waitingReplies += record.payload.find(u"id=\"Waiting\"") != std::u16string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(agentRequests, 1);
+    EXPECT_EQ(waitingReplies, kRequesters - 1);
+    EXPECT_EQ(manager.session.pendingSyncStatusRequests.size(), 1u);
+}
+
+TEST_F(SyncStatusRequestsTest, BothRequestsAreServedUnderTheirMessageNames) {
+    testing::HandlerMapsGuard handlers;
+    manager.registerHandlers();
+    makeServing(true);
+    for (const auto& [name, payload] : {std::pair<const char16_t*, std::u16string>{
+                                            kGetName, u"<request><request-id>g-1</request-id></request>"},
+                                        {kSetName, setPayload(u"s-1", u"off")}}) {
+        AnswerResult answer;
+        const AppletMessage request = statusRequest(name, payload);
+        EXPECT_TRUE(manager.processMessage(name, payload, answer, request));
+        EXPECT_EQ(answerOf(answer), u"Success");
+    }
+    EXPECT_EQ(traffic(),
+              u"qvlproduct.fonts.getKernwellFontsSyncStatusResponse(success); "
+              u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(success)");
+}
+
+}  // namespace
+}  // namespace glyphdeck
