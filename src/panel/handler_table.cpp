@@ -26,6 +26,8 @@ void SerifonMessageManager::registerHandlers() {
     registerPayloadHandler(u"ShowView", payloadThunk<&M::ShowView>);
     // The font agent: its answer to a retry request, under its short name.
     registerPayloadHandler(u"RetryFontSyncResponse", payloadThunk<&M::RetryFontSyncResponse>);
+    // The host's preferences: the panel's tab asks for its icon and name.
+    registerPayloadHandler(u"GetPreferencesMetadata", payloadThunk<&M::GetPreferencesMetadata>);
     // The host: the synchronisation service started, and stopped.
     registerPayloadHandler(u"tandrelLaunched", payloadThunk<&M::tandrelLaunched>);
     registerPayloadHandler(u"tandrelTerminated", payloadThunk<&M::tandrelTerminated>);
@@ -36,8 +38,12 @@ void SerifonMessageManager::registerHandlers() {
     registerMessageHandler(u"OnUIQuit", messageThunk<&M::OnUIQuit>);
     // The host's shutdown notice.
     registerPayloadHandler(u"ShuttingDown", payloadThunk<&M::ShuttingDown>);
+    // The UI module: the user changed a control of the preferences tab.
+    registerPayloadHandler(u"HandlePrefMessagesFromUI", payloadThunk<&M::HandlePrefMessagesFromUI>);
     // The host: the user's feature flags and the account's sync default.
     registerPayloadHandler(u"UserContextData", payloadThunk<&M::UserContextData>);
+    // The host's preferences: the panel's tab is being shown.
+    registerPayloadHandler(u"ShowingPreferences", payloadThunk<&M::ShowingPreferences>);
     // The host's package workflow: syncing starts or continues, and one deployment event.
     registerMessageHandler(u"InitSyncWorkflow", messageThunk<&M::InitSyncWorkflow>);
     registerMessageHandler(u"FinalizeSyncWorkflow", messageThunk<&M::FinalizeSyncWorkflow>);

@@ -165,6 +165,14 @@ class SerifonMessageManager : public AppletMessageManager {
     // --- User context and feature flags (user_context.cpp)
     AnswerResult UserContextData(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
+    // --- Preferences tab (preferences_tab.cpp)
+    // The tab's icon and localized name as the answer; the empty status while the panel is hidden.
+    AnswerResult GetPreferencesMetadata(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // Sends the UI module the values of the tab's controls.
+    AnswerResult ShowingPreferences(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // The user changed a control: "Failure" for a payload without UserAction or Value.
+    AnswerResult HandlePrefMessagesFromUI(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+
     // --- Deployment states and screens (deployment_screens.cpp)
     AnswerResult InitSyncWorkflow(const AppletMessage& message) GD_EXCLUDES(messengerLock);
     AnswerResult FinalizeSyncWorkflow(const AppletMessage& message) GD_EXCLUDES(messengerLock);

@@ -1,0 +1,127 @@
+// The panel's tab in the host's preferences: its icon and name, the values of its controls, and the
+// user's changes to them (the sync switch and the two notification preferences).
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "panel/panel_vocabulary.h"
+#include "panel/serifon_message_manager.h"
+#include "runtime/localization_requests.h"
+#include "runtime/log.h"
+#include "runtime/module_ids.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+// The ingest event's name/value pairs, written as they stand: no prefix, no default dimensions.
+using IngestEventParams = std::vector<std::pair<const char16_t*, const char16_t*>>;
+
+std::u16string buildIngestEventPayload(const IngestEventParams& params) {
+    XmlDocument document;
+    XmlNode paramData;
+    appendChildWithText(u"eventParamData", u"", document.loadTemplate(u"<event/>"), paramData);
+    for (const auto& [name, value] : params) {
+        XmlNode param;
+        appendChildWithText(u"eventParam", value, paramData, param);
+        appendAttribute(param, u"name", name);
+    }
+    std::u16string payload;
+    document.toXmlString(payload);
+    return payload;
+}
+
+const char16_t* preferenceBit(bool on) {
+    return on ? u"1" : u"0";
+}
+
+// The sync control can act while the service runs, the panel is enabled for the user and no
+// package workflow holds the panel.
+bool syncSwitchUsable(SerifonMessageManager& manager) GD_EXCLUDES(manager.messengerLock) {
+    platform::ScopedLock guard(manager.messengerLock);
+    return manager.service.tandrelRunning && manager.session.glyphdeckEnabled &&
+           !manager.deployment.freezePanel;
+}
+
+}  // namespace
+
+AnswerResult SerifonMessageManager::GetPreferencesMetadata(const std::u16string&) {
+    if (isPanelUIHidden())
+        return {u"", u""};
+    std::u16string tabName = localizeData(*this, u"$$$/QHXN/FontsPrefs/TabName=Fonts");
+    {
+        // Copied and replaced in one step, so that texts another thread publishes meanwhile are kept.
+        platform::ScopedLock guard(messengerLock);
+        auto updated = std::make_shared<PanelTexts>(*texts);
+        updated->tabNameText = tabName;
+        texts = std::move(updated);
+    }
+    XmlDocument document;
+    const XmlNode root = document.loadTemplate(u"<PanelPreferencesMetadata></PanelPreferencesMetadata>");
+    XmlNode child;
+    appendChildWithText(u"icon", u"Fonts", root, child);
+    appendChildWithText(u"tabName", tabName, root, child);
+    std::u16string metadata;
+    document.toXmlString(metadata);
+    return {metadata, nullptr};
+}
+
+AnswerResult SerifonMessageManager::ShowingPreferences(const std::u16string&) {
+    PrefsData prefs;
+    GetPrefsData(prefs);
+    const bool usable = syncSwitchUsable(*this);
+
+    XmlDocument document;
+    const XmlNode root = document.loadTemplate(u"<data></data>");
+    XmlNode child;
+    appendChildWithText(u"userPreferenceIsFontSyncOn", prefs.fontSyncOn ? u"true" : u"false", root, child);
+    appendChildWithText(u"syncOnOffControlState", usable ? u"undisabled" : u"disabled", root, child);
+    appendChildWithText(u"notificationPref1Value", prefs.showTrayNotifications ? u"checked" : u"unchecked",
+                        root, child);
+    std::u16string payload;
+    document.toXmlString(payload);
+    sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kShowingPreferences, payload);
+    return {u"", panel_ids::kSuccess};
+}
+
+AnswerResult SerifonMessageManager::HandlePrefMessagesFromUI(const std::u16string& payload) {
+    logging::write(logging::kWarning, logging::kUiTag, u"", u"HandlePrefMessagesFromUI....%s", payload);
+    XmlDocument message;
+    if (!message.loadXml(payload))
+        return {u"", panel_ids::kFailure};
+    std::u16string action;
+    std::u16string value;
+    if (!message.getNodeText(u"//UserAction", action) || !message.getNodeText(u"//Value", value))
+        return {u"", panel_ids::kFailure};
+    const bool on = value == u"true";
+
+    if (action == u"SyncOn") {
+        // A tab shown before the service stopped or the workflow froze the panel still offers the
+        // switch; a request then would leave the panel waiting for an answer that cannot come.
+        if (!syncSwitchUsable(*this)) {
+            logging::panel(logging::kInfo, u"Sync control is disabled, ignoring the change");
+        } else if (on) {
+            SyncOn();
+        } else {
+            SyncOff();
+        }
+    } else if (action == u"fontShowOsNotification") {
+        setPreference(panel_ids::kNotificationsPrefsAppId, panel_ids::kShowTrayNotificationsKey,
+                      preferenceBit(on), false);
+        const IngestEventParams params = {
+            {u"event.workflow", u"Settings"},
+            {u"event.subcategory", u"Preferences:Halcyra"},
+            {u"event.type", u"click"},
+            {u"event.subtype", u"show-os-notifications"},
+            {u"event.value", on ? u"checked" : u"unchecked"},
+            {u"ui.view_type", u"Fonts"},
+        };
+        sendToAnalyticsCoreExt(ids::kIngestSendEvent, buildIngestEventPayload(params));
+    } else if (action == u"fontShowHomeFeed") {
+        setPreference(panel_ids::kNotificationsPrefsAppId, panel_ids::kShowTimelineNotificationsKey,
+                      preferenceBit(on), false);
+    }
+    return {u"", panel_ids::kSuccess};
+}
+
+}  // namespace glyphdeck
