@@ -96,11 +96,7 @@ AnswerResult SerifonMessageManager::HandlePrefMessagesFromUI(const std::u16strin
     const bool on = value == u"true";
 
     if (action == u"SyncOn") {
-        // A tab shown before the service stopped or the workflow froze the panel still offers the
-        // switch; a request then would leave the panel waiting for an answer that cannot come.
-        if (!syncSwitchUsable(*this)) {
-            logging::panel(logging::kInfo, u"Sync control is disabled, ignoring the change");
-        } else if (on) {
+        if (on) {
             SyncOn();
         } else {
             SyncOff();

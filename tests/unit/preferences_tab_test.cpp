@@ -169,31 +169,6 @@ TEST_F(PreferencesTabTest, ActionsOfTheTab) {
     }
 }
 
-// The tab may still show the switch usable after the service stopped or the workflow froze the
-// panel: a change then asks nothing of the agent, which could not answer.
-TEST_F(PreferencesTabTest, SwitchDoesNothingWhileItsControlIsDisabled) {
-    const struct {
-        bool running;
-        bool enabled;
-        bool frozen;
-    } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
-    for (const auto& c : cases) {
-        for (const char16_t* value : {u"true", u"false"}) {
-            makeServing();
-            manager.service.tandrelRunning = c.running;
-            manager.session.glyphdeckEnabled = c.enabled;
-            manager.deployment.freezePanel = c.frozen;
-            traffic();
-            log.clear();
-            EXPECT_EQ(std::u16string(manager.HandlePrefMessagesFromUI(prefAction(u"SyncOn", value)).status),
-                      u"Success");
-            EXPECT_EQ(traffic() + u" | " + syncState() + u" | " + logLines({u"Sync control"}),
-                      u" | syncOff 0 default 9999 state 2/2 waiting 0 inFlight 0 pending 0 | "
-                      u"Sync control is disabled, ignoring the change");
-        }
-    }
-}
-
 TEST_F(PreferencesTabTest, OsNotificationEventIsTheIngestFormOnly) {
     const struct {
         const char16_t* value;
