@@ -15,34 +15,15 @@ namespace {
 constexpr std::u16string_view kRequestOn = u"on";
 constexpr std::u16string_view kRequestOff = u"off";
 
-// The reply goes to the request's sender: without one there is nobody to answer.
-bool senderMissing(const AppletMessage& message) {
-    if (!message.senderId.empty())
-        return false;
-    logging::panel(logging::kInfo, u"Sender-Id is empty, Returning");
-    return true;
-}
-
-bool isPanelRequestId(const std::u16string& requestId) {
-    return requestId == SerifonMessageManager::syncOnRequestId ||
-           requestId == SerifonMessageManager::syncOffRequestId ||
-           requestId == SerifonMessageManager::offlineModeRequestId;
-}
-
-// The gate's tests that need no host request, in the gate's order, and the two ids a parked request
-// could not be told apart by: one of the panel's own (its answer would be taken for the panel's, or
-// ignored) and one already parked (its requester would never hear back).
-bool refusedWithoutAsking(SerifonMessageManager& manager, const std::u16string& requestId)
-    GD_REQUIRES(manager.messengerLock) {
+// The gate's tests that need no host request, in the gate's order.
+bool refusedWithoutAsking(SerifonMessageManager& manager) GD_REQUIRES(manager.messengerLock) {
     return !manager.service.tandrelRunning || !manager.session.signedIn ||
-           manager.session.prefsUpdateInFlight || !manager.session.glyphdeckEnabled ||
-           isPanelRequestId(requestId) || manager.session.pendingSyncStatusRequests.contains(requestId);
+           manager.session.prefsUpdateInFlight || !manager.session.glyphdeckEnabled;
 }
 
-bool refusedBeforeAskingTheContainer(SerifonMessageManager& manager, const std::u16string& requestId)
-    GD_EXCLUDES(manager.messengerLock) {
+bool refusedBeforeAskingTheContainer(SerifonMessageManager& manager) GD_EXCLUDES(manager.messengerLock) {
     platform::ScopedLock guard(manager.messengerLock);
-    return refusedWithoutAsking(manager, requestId);
+    return refusedWithoutAsking(manager);
 }
 
 enum class SetOutcome { refused, alreadySo, turnOn, turnOff };
@@ -58,7 +39,7 @@ struct SetDecision {
 SetDecision claimSetRequest(SerifonMessageManager& manager, const std::u16string& requestId,
                             const AppletMessage& request, bool turnOn) GD_EXCLUDES(manager.messengerLock) {
     platform::ScopedLock guard(manager.messengerLock);
-    if (refusedWithoutAsking(manager, requestId))
+    if (refusedWithoutAsking(manager))
         return {SetOutcome::refused, false};
     const bool syncOnNow = !manager.session.syncOff;
     if (syncOnNow == turnOn)
@@ -88,8 +69,6 @@ AnswerResult SerifonMessageManager::getKernwellFontsSyncStatusRequest(const Appl
         logging::panel(logging::kInfo, u"Request-Id Field Empty, Returning");
         return {u"", panel_ids::kFailure};
     }
-    if (senderMissing(message))
-        return {u"", panel_ids::kFailure};
     sendGetKernwellFontsSyncStatusResponse(requestId, message);
     return {u"", panel_ids::kSuccess};
 }
@@ -117,12 +96,10 @@ AnswerResult SerifonMessageManager::setKernwellFontsSyncStatusRequest(const Appl
         logging::panel(logging::kInfo, u"Undefined Sync Value");
         return {u"", panel_ids::kFailure};
     }
-    if (senderMissing(message))
-        return {u"", panel_ids::kFailure};
 
     // The container is asked last, and only when nothing else refuses.
     const bool turnOn = sync == kRequestOn;
-    const SetDecision decision = refusedBeforeAskingTheContainer(*this, requestId) || isPanelUIHidden()
+    const SetDecision decision = refusedBeforeAskingTheContainer(*this) || isPanelUIHidden()
                                      ? SetDecision{SetOutcome::refused, false}
                                      : claimSetRequest(*this, requestId, message, turnOn);
     switch (decision.outcome) {

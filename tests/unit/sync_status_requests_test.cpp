@@ -109,7 +109,6 @@ TEST_F(SyncStatusRequestsTest, MalformedRequestsAreAnsweredFailureWithoutReply) 
          u"Request-Id Field Empty, Returning"},
         {kGetName, u"<other><request-id>g-1</request-id></other>", u"ProcA",
          u"Request-Id Field Empty, Returning"},
-        {kGetName, u"<request><request-id>g-1</request-id></request>", u"", u"Sender-Id is empty, Returning"},
         {kSetName, u"<request><request-id>s-1", u"ProcA", u"XML Parsing Failed"},
         {kSetName, u"<request><sync>on</sync></request>", u"ProcA", u"Request-Id is empty, Returning"},
         {kSetName, u"<request><request-id>s-1</request-id></request>", u"ProcA",
@@ -117,7 +116,6 @@ TEST_F(SyncStatusRequestsTest, MalformedRequestsAreAnsweredFailureWithoutReply) 
         {kSetName, setPayload(u"s-1", u""), u"ProcA", u"Sync Field is empty, Returning"},
         {kSetName, setPayload(u"s-1", u"ON"), u"ProcA", u"Undefined Sync Value"},
         {kSetName, setPayload(u"s-1", u"true"), u"ProcA", u"Undefined Sync Value"},
-        {kSetName, setPayload(u"s-1", u"on"), u"", u"Sender-Id is empty, Returning"},
     };
     for (const auto& c : cases) {
         host.clearSent();
@@ -125,8 +123,7 @@ TEST_F(SyncStatusRequestsTest, MalformedRequestsAreAnsweredFailureWithoutReply) 
         const AppletMessage request = statusRequest(c.name, c.payload, c.sender);
         const AnswerResult answer = c.name == kGetName ? manager.getKernwellFontsSyncStatusRequest(request)
                                                        : manager.setKernwellFontsSyncStatusRequest(request);
-        EXPECT_EQ(answerOf(answer) + u" " +
-                      logLines({u"XML", u"Request-Id", u"Sync Field", u"Undefined", u"Sender-Id"}),
+        EXPECT_EQ(answerOf(answer) + u" " + logLines({u"XML", u"Request-Id", u"Sync Field", u"Undefined"}),
                   u"Failure " + std::u16string(c.logLine))
             << testing::printable(c.payload);
         EXPECT_TRUE(host.sent().empty()) << testing::printable(c.payload);
@@ -260,30 +257,6 @@ TEST_F(SyncStatusRequestsTest, AgentAnswerIsRelayedToTheRequester) {
                                           u"</status><requestId>s-1</requestId></response>");
         EXPECT_EQ(traffic() + u" | " + syncState(), c.expected) << testing::printable(c.sync);
     }
-}
-
-// A set request under one of the panel's own ids, or under an id already parked, could not be told
-// apart from it when the agent answers: it is refused, and a parked request keeps its requester.
-TEST_F(SyncStatusRequestsTest, IdsThatCannotBeToldApartAreRefused) {
-    makeServing(false);
-    for (const char16_t* ownId :
-         {SerifonMessageManager::syncOnRequestId, SerifonMessageManager::syncOffRequestId,
-          SerifonMessageManager::offlineModeRequestId}) {
-        traffic();
-        EXPECT_EQ(set(ownId, u"off"), u"Success");
-        EXPECT_EQ(traffic() + u" | " + syncState(),
-                  u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure UnknownError) | "
-                  u"syncOff 0 default 9999 state 2/2 waiting 0 inFlight 0 pending 0");
-    }
-
-    // Parked earlier, its in-flight mark since cleared by an answer to another request.
-    manager.session.pendingSyncStatusRequests[u"s-1"] = {u"ON", statusRequest(kSetName, u"first", u"ProcB")};
-    traffic();
-    EXPECT_EQ(set(u"s-1", u"off"), u"Success");
-    EXPECT_EQ(traffic(), u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure UnknownError)");
-    EXPECT_EQ(host.last().receiverId, u"ProcA");
-    ASSERT_EQ(manager.session.pendingSyncStatusRequests.size(), 1u);
-    EXPECT_EQ(manager.session.pendingSyncStatusRequests.at(u"s-1").requestMessage.senderId, u"ProcB");
 }
 
 // Requests delivered on several host threads at once: the gate's test and the claim of the in-flight
