@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -38,24 +37,9 @@ std::u16string escaped(std::u16string text) {
     return text;
 }
 
-// The integer a sort order text starts with, as the C library's wide-string conversion reads it:
-// leading blanks, an optional sign, then digits; 0 when there are none.
+// A sort order reads as the integer it starts with; 0 when it starts with none.
 long sortKey(const std::u16string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
-    long value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        const int digit = text[i] - u'0';
-        // Out of range saturates, as the C library does; checked before it could overflow.
-        if (value > (LONG_MAX - digit) / 10)
-            return negative ? LONG_MIN : LONG_MAX;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
+    return readLeadingInteger(text).value_or(0);
 }
 
 // The family's fonts in display order: by sort key, equal keys keeping their arrival order.

@@ -1,7 +1,9 @@
 // Small text helpers of the payload builders.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace glyphdeck {
 
@@ -13,5 +15,9 @@ void replaceAll(std::u16string& text, const std::u16string& token, const std::u1
 // The decimal "%d" form of value.
 void intToWString(int value, std::u16string& out);
 std::u16string intToWString(int value);
+// The integer text starts with, read as the C library's wide-string conversion reads it: leading
+// blanks, an optional sign, then digits, up to the first other character; out of range saturates.
+// nullopt when no digit follows the blanks and the sign.
+std::optional<long> readLeadingInteger(std::u16string_view text);
 
 }  // namespace glyphdeck
