@@ -120,7 +120,10 @@ AnswerResult SerifonMessageManager::SigningOut(const AppletMessage&) {
     logging::panel(logging::kInfo, u"Font Structures Erased");
     session = {};
     view = {};
-    webLinks = {};
+    // The credentials are the signed-in user's; the link is forgotten as a successful open forgets it.
+    webLinks.proxyUser.clear();
+    webLinks.proxyPassword.clear();
+    resetLastURLClickedState();
     deployment.freezePanel = false;
     updatesAllowed.store(true);
     return {u"", panel_ids::kSuccess};

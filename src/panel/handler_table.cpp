@@ -24,6 +24,8 @@ void SerifonMessageManager::registerHandlers() {
     registerMessageHandler(u"Init", messageThunk<&M::Init>);
     // The host: the panel was shown or hidden.
     registerPayloadHandler(u"ShowView", payloadThunk<&M::ShowView>);
+    // The container: the user followed a link of the font error dialog.
+    registerPayloadHandler(u"ErrorDialogCallBack", payloadThunk<&M::ErrorDialogCallBack>);
     // The font agent: its answer to a retry request, under its short name.
     registerPayloadHandler(u"RetryFontSyncResponse", payloadThunk<&M::RetryFontSyncResponse>);
     // The host's preferences: the panel's tab asks for its icon and name.
@@ -36,8 +38,13 @@ void SerifonMessageManager::registerHandlers() {
     registerMessageHandler(u"SigningOut", messageThunk<&M::SigningOut>);
     // The UI module: its instance has gone.
     registerMessageHandler(u"OnUIQuit", messageThunk<&M::OnUIQuit>);
+    // The UI module: the user clicked the no-network scrim; the host: new proxy credentials.
+    registerPayloadHandler(u"NoInternetScrimClick", payloadThunk<&M::NoInternetScrimClick>);
+    registerPayloadHandler(u"proxyCredentialsUpdated", payloadThunk<&M::proxyCredentialsUpdated>);
     // The host's shutdown notice.
     registerPayloadHandler(u"ShuttingDown", payloadThunk<&M::ShuttingDown>);
+    // The UI module: a click in the panel's main screens.
+    registerPayloadHandler(u"HandleMessagesFromUI", payloadThunk<&M::HandleMessagesFromUI>);
     // The UI module: the user changed a control of the preferences tab.
     registerPayloadHandler(u"HandlePrefMessagesFromUI", payloadThunk<&M::HandlePrefMessagesFromUI>);
     // The host: the user's feature flags and the account's sync default.
@@ -47,6 +54,8 @@ void SerifonMessageManager::registerHandlers() {
     // The host's package workflow: syncing starts or continues, and one deployment event.
     registerMessageHandler(u"InitSyncWorkflow", messageThunk<&M::InitSyncWorkflow>);
     registerMessageHandler(u"FinalizeSyncWorkflow", messageThunk<&M::FinalizeSyncWorkflow>);
+    // The UI module: the proxy dialog is wanted.
+    registerPayloadHandler(u"ShowProxyDialog", payloadThunk<&M::ShowProxyDialog>);
     // The UI module: clicks on the deployment screens (the folder button is named by none of them).
     registerPayloadHandler(u"OnRetryUpdateButtonClick", payloadThunk<&M::OnRetryUpdateButtonClick>);
     registerPayloadHandler(u"OnOpenFolderButtonClick", payloadThunk<&M::OnOpenFolderButtonClick>);

@@ -59,6 +59,10 @@ inline constexpr const char16_t* kSetSyncStatusResponse =
 // To the container.
 inline constexpr const char16_t* kIsPanelHidden = u"IsPanelHidden";
 inline constexpr const char16_t* kLaunchXAMJumpURL = u"LaunchXAMJumpURL";
+inline constexpr const char16_t* kOpenXAMJumpURL = u"OpenXAMJumpURL";
+inline constexpr const char16_t* kShowAlertWithList = u"ShowAlertWithList";
+// The message the container sends back from the font error dialog.
+inline constexpr const char16_t* kErrorDialogCallBack = u"ErrorDialogCallBack";
 
 // Status texts of handler results.
 inline constexpr const char16_t* kSuccess = u"Success";

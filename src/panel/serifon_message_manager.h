@@ -203,6 +203,41 @@ class SerifonMessageManager : public AppletMessageManager {
     // Hides the "showBadge" pin and puts the tray icon back to normal, visible panel or not.
     void clearNotificationIcon() GD_EXCLUDES(messengerLock);
 
+    // --- Web links and signed-in jump links (web_links.cpp, jump_link.cpp)
+    // Host threads only. The link state and the proxy credentials (webLinks) are read and written
+    // under messengerLock, which is released before the host is asked for anything.
+    AnswerResult NoInternetScrimClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // Takes the credentials the payload holds (an absent element keeps its member), then retries.
+    AnswerResult proxyCredentialsUpdated(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // Answers empty: neither text nor status.
+    AnswerResult ShowProxyDialog(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    void openBrowseFontsUrl() GD_EXCLUDES(messengerLock);
+    void openGetMoreFontsUrl() GD_EXCLUDES(messengerLock);
+    void openManageFontsUrl() GD_EXCLUDES(messengerLock);
+    void openFooterLinkUrl() GD_EXCLUDES(messengerLock);
+    void openFontFamilyUrl(const std::u16string& familyUrl) GD_EXCLUDES(messengerLock);
+    void reopenErrorLinkUrl() GD_EXCLUDES(messengerLock);
+    // fontServiceBaseUrl after the host redirections; paths go after it.
+    std::u16string redirectedFontServiceBase() GD_EXCLUDES(messengerLock);
+    // Opens url as a signed-in jump link with the proxy credentials; nothing for an empty url. An
+    // answer that reads as 0 forgets the remembered link, 190 and 191 ask for the proxy dialog, and
+    // every other answer keeps the link for a retry.
+    void openXAMJumpUrl(const std::u16string& url) GD_EXCLUDES(messengerLock);
+    // Forgets the remembered link (not the proxy credentials).
+    void resetLastURLClickedState() GD_REQUIRES(messengerLock);
+    // Opens the remembered link again; nothing when none is remembered.
+    void retryAfterNetworkIssue() GD_EXCLUDES(messengerLock);
+
+    // --- Font error dialog (error_dialog.cpp)
+    // Asks the container for the dialog of the family's failing fonts (none when the store does not
+    // hold the family).
+    void handleErrorDialog(const std::u16string& familyName) GD_EXCLUDES(messengerLock);
+    AnswerResult ErrorDialogCallBack(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+
+    // --- UI action routing (ui_actions.cpp)
+    // "Failure" for a payload that does not parse or names no action, else "Success".
+    AnswerResult HandleMessagesFromUI(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+
     // --- Applying the sync preference (sync_preference.cpp)
     // Once the service runs, the user is signed in, the user context has arrived and the panel is
     // shown: the account's default decides sync on or off, else the user's stored preference.

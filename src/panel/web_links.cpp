@@ -1,0 +1,147 @@
+// The pages of the online font service the panel has opened for the user, and their retry once the
+// network lets them through: the panel remembers the last link asked for until one opens.
+#include "glyphdeck_settings.h"
+#include "panel/host_redirection.h"
+#include "panel/panel_vocabulary.h"
+#include "panel/serifon_message_manager.h"
+#include "runtime/log.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+struct FixedPage {
+    LinkKind kind;
+    const char16_t* path;
+    const char16_t* eventCode;  // null: the page sends no analytics event
+};
+
+constexpr FixedPage kBrowsePage{LinkKind::BrowseFonts, u"d/dd01e5bd12?locale=", u"QHXN_FONTS_BROWSE_ON_QK"};
+constexpr FixedPage kGetMorePage{LinkKind::GetMoreFonts, u"d/dd01e5bd12?locale=", u"QHXN_FONTS_GET_MORE"};
+constexpr FixedPage kManagePage{LinkKind::ManageFonts, u"d/c584715345?locale=", u"QHXN_FONTS_MANAGE"};
+constexpr FixedPage kFooterPage{LinkKind::FooterLink, u"d/e835121358?locale=", nullptr};
+
+void openFixedPage(SerifonMessageManager& manager, const FixedPage& page) {
+    {
+        platform::ScopedLock guard(manager.messengerLock);
+        manager.webLinks.lastURLClicked = page.kind;
+    }
+    manager.openXAMJumpUrl(manager.redirectedFontServiceBase() + page.path + manager.currentLocale());
+    if (page.eventCode == nullptr)
+        return;
+    // Sent whatever the jump link answered.
+    AnalyticsEvent event;
+    event.eventCode = page.eventCode;
+    event.eventSubCode = panel_ids::kNullSubCode;
+    manager.postAnalyticsEvent(event);
+}
+
+}  // namespace
+
+std::u16string SerifonMessageManager::redirectedFontServiceBase() {
+    return applyHostRedirection(currentLocalConfig().get(), settings::fontServiceBaseUrl);
+}
+
+void SerifonMessageManager::openBrowseFontsUrl() {
+    openFixedPage(*this, kBrowsePage);
+}
+
+void SerifonMessageManager::openGetMoreFontsUrl() {
+    openFixedPage(*this, kGetMorePage);
+}
+
+void SerifonMessageManager::openManageFontsUrl() {
+    openFixedPage(*this, kManagePage);
+}
+
+void SerifonMessageManager::openFooterLinkUrl() {
+    openFixedPage(*this, kFooterPage);
+}
+
+void SerifonMessageManager::openFontFamilyUrl(const std::u16string& familyUrl) {
+    logging::panel(logging::kDetail, u"Opening Font Family Url");
+    {
+        platform::ScopedLock guard(messengerLock);
+        webLinks.lastFamilyUrl = familyUrl;
+        webLinks.lastURLClicked = LinkKind::FontFamilyPage;
+    }
+    // The family's address goes in as the font agent gave it.
+    openXAMJumpUrl(redirectedFontServiceBase() + u"i?url=" + familyUrl + u"&locale=" + currentLocale());
+}
+
+void SerifonMessageManager::reopenErrorLinkUrl() {
+    std::u16string url;
+    std::u16string appletLocale;
+    {
+        platform::ScopedLock guard(messengerLock);
+        url = webLinks.lastErrorLinkUrl;
+        appletLocale = locale;
+    }
+    // The remembered link stays without the locale, so every retry opens the same address.
+    openXAMJumpUrl(url + appletLocale);
+}
+
+void SerifonMessageManager::retryAfterNetworkIssue() {
+    logging::panel(logging::kInfo, u"Retrying after Network Issue");
+    LinkKind kind = LinkKind::None;
+    std::u16string familyUrl;
+    {
+        platform::ScopedLock guard(messengerLock);
+        kind = webLinks.lastURLClicked;
+        familyUrl = webLinks.lastFamilyUrl;
+    }
+    switch (kind) {
+        case LinkKind::BrowseFonts:
+            openBrowseFontsUrl();
+            break;
+        case LinkKind::GetMoreFonts:
+            openGetMoreFontsUrl();
+            break;
+        case LinkKind::ManageFonts:
+            openManageFontsUrl();
+            break;
+        case LinkKind::FontFamilyPage:
+            openFontFamilyUrl(familyUrl);
+            break;
+        case LinkKind::ErrorDialogLink:
+            reopenErrorLinkUrl();
+            break;
+        case LinkKind::FooterLink:
+            openFooterLinkUrl();
+            break;
+        case LinkKind::None:
+            break;
+    }
+}
+
+AnswerResult SerifonMessageManager::NoInternetScrimClick(const std::u16string&) {
+    logging::panel(logging::kInfo, u"Retry on No Network");
+    retryAfterNetworkIssue();
+    return {u"", panel_ids::kSuccess};
+}
+
+AnswerResult SerifonMessageManager::proxyCredentialsUpdated(const std::u16string& payload) {
+    logging::panel(logging::kInfo, u"Proxy Credentials Updated");
+    XmlDocument document;
+    if (document.loadXml(payload)) {
+        std::u16string user;
+        std::u16string password;
+        const bool hasUser = document.getNodeText(u"//proxy-preferences/proxy-user", user);
+        const bool hasPassword = document.getNodeText(u"//proxy-preferences/proxy-password", password);
+        platform::ScopedLock guard(messengerLock);
+        if (hasUser)
+            webLinks.proxyUser = std::move(user);
+        if (hasPassword)
+            webLinks.proxyPassword = std::move(password);
+    }
+    retryAfterNetworkIssue();
+    return {u"", panel_ids::kSuccess};
+}
+
+AnswerResult SerifonMessageManager::ShowProxyDialog(const std::u16string&) {
+    if (containerClient)
+        containerClient->showProxyDialog();
+    return {};
+}
+
+}  // namespace glyphdeck
