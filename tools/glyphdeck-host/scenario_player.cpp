@@ -98,7 +98,7 @@ class Player {
         std::string text = "route " + toUtf8(m.receiverType) + "/" + toUtf8(m.receiverId) + " " +
                            toUtf8(m.messageName) + " (v" + std::to_string(m.version) + ")";
         if (!m.payload.empty())
-            text += "\n" + std::string(kEventIndent) + "payload: " + toUtf8(m.payload);
+            text += "\n" + std::string(kEventIndent) + "payload: " + printablePayload(m.payload);
         if (!m.nullTexts.empty())
             text += "\n" + std::string(kEventIndent) + "with null text pointers";
         announce(step, text);

@@ -1,5 +1,8 @@
 #include "glyphdeck-host/transcript.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "runtime/utf.h"
 
 namespace glyphdeck::host {
@@ -25,6 +28,31 @@ std::string quoted(const std::u16string& text) {
     return "\"" + toUtf8(text) + "\"";
 }
 
+std::string printablePayload(const std::u16string& payload) {
+    static constexpr const char* kMask = "********";
+    std::string text = toUtf8(payload);
+    for (const std::string name : {"proxy-password", "proxyPassword"}) {
+        size_t at = 0;
+        while ((at = text.find("<" + name, at)) != std::string::npos) {
+            const size_t afterName = at + 1 + name.size();
+            at = afterName;
+            if (afterName >= text.size() ||
+                (text[afterName] != '>' && !std::isspace(static_cast<unsigned char>(text[afterName]))))
+                continue;  // another element whose name begins alike
+            const size_t tagEnd = text.find('>', afterName);
+            if (tagEnd == std::string::npos)
+                break;
+            if (text[tagEnd - 1] == '/')
+                continue;  // an empty element: nothing to hide
+            const size_t start = tagEnd + 1;
+            const size_t end = std::min(text.find("</" + name, start), text.size());
+            text.replace(start, end - start, kMask);
+            at = start + std::char_traits<char>::length(kMask);
+        }
+    }
+    return text;
+}
+
 std::string describeSent(const SentMessage& message, const std::string& indent) {
     std::string flags;
     for (const auto flag : message.flags)
@@ -33,7 +61,7 @@ std::string describeSent(const SentMessage& message, const std::string& indent) 
                        " " + toUtf8(message.messageName) + " (v" + std::to_string(message.version) +
                        ", flags " + flags + (message.hadNullText ? ", A TEXT POINTER WAS NULL" : "") + ")";
     if (!message.payload.empty())
-        text += "\n" + indent + "   payload: " + toUtf8(message.payload);
+        text += "\n" + indent + "   payload: " + printablePayload(message.payload);
     text += "\n" + indent + "   answer: " + (message.answer ? quoted(*message.answer) : std::string("null"));
     return text;
 }
@@ -48,8 +76,12 @@ std::string describeFilter(const SentFilter& filter) {
     appendCriterion(out, "receiverType", filter.receiverType);
     appendCriterion(out, "receiverId", filter.receiverId);
     appendCriterion(out, "messageName", filter.messageName);
-    appendCriterion(out, "payload", filter.payload);
-    appendCriterion(out, "payloadContains", filter.payloadContains);
+    // A payload criterion is printed as a payload is.
+    for (const auto& [name, value] :
+         {std::pair{"payload", &filter.payload}, std::pair{"payloadContains", &filter.payloadContains}}) {
+        if (*value)
+            out += (out.empty() ? "" : " ") + std::string(name) + "=\"" + printablePayload(**value) + "\"";
+    }
     for (size_t i = 0; i < filter.flags.size(); ++i) {
         if (filter.flags[i])
             out += (out.empty() ? "" : " ") + ("flag" + std::to_string(i)) + "=" +

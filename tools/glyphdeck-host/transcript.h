@@ -23,6 +23,10 @@ class Transcript {
 };
 
 std::string quoted(const std::u16string& text);
+// The payload as the transcript prints it: the text of every proxy password element (the sign-in
+// and proxy payloads' proxy-password, the jump link's proxyPassword) is masked, a cut-off one to the
+// end of the payload, so that a transcript can be shared. Payload criteria are printed so too.
+std::string printablePayload(const std::u16string& payload);
 // "-> receiverType/receiverId messageName (v4, flags 0100000)", the payload and the host's answer,
 // each line indented by `indent`.
 std::string describeSent(const SentMessage& message, const std::string& indent);
