@@ -92,8 +92,9 @@ class SyncFixture : public LifecycleFixture {
         if (!document.loadXml(payload))
             return u"";
         std::u16string details;
-        for (const char16_t* xpath : {u"//key", u"//value", u"//screen", u"//syncStatus", u"//requestId",
-                                      u"//status", u"//error/@id", u"//eventCode"}) {
+        for (const char16_t* xpath :
+             {u"//key", u"//value", u"//screen", u"//syncStatus", u"//requestId", u"//status", u"//error/@id",
+              u"//eventCode", u"//fontId", u"//redirectURI"}) {
             std::u16string text;
             if (document.getNodeText(xpath, text))
                 details += (details.empty() ? u"" : u" ") + text;
