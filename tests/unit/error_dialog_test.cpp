@@ -127,13 +127,17 @@ TEST_F(ErrorDialog, CallbackOpensTheHelpPageOfTheErrorType) {
 
 TEST_F(ErrorDialog, TheLinkIsRememberedBeforeTheJumpRequestGoesOut) {
     std::u16string rememberedWhenSent;
+    // Read without the state lock: the hook runs on this thread, inside the recorder's own locking,
+    // while the handler holds no lock; taking the state lock here would order the two locks the
+    // other way round from the panel's logging.
     host.onSend([&](const testing::SentRecord& record) {
         if (record.messageName == u"OpenXAMJumpURL")
-            rememberedWhenSent = rememberedLink();
+            rememberedWhenSent = intToWString(static_cast<int>(manager.webLinks.lastURLClicked)) + u" " +
+                                 manager.webLinks.lastErrorLinkUrl;
     });
     manager.ErrorDialogCallBack(u"<errorType>conflict</errorType>");
     EXPECT_EQ(rememberedWhenSent,
-              u"4 [] [" + std::u16string(settings::fontServiceBaseUrl) + u"d/d8884052b0?locale=]");
+              u"4 " + std::u16string(settings::fontServiceBaseUrl) + u"d/d8884052b0?locale=");
 }
 
 // The help pages go through the host redirections; the maker's support page does not.
