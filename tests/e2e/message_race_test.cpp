@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "glyphdeck-host/fake_host.h"
@@ -75,6 +77,9 @@ struct MixRow {
     std::u16string name;
     std::vector<std::u16string> payloads;
     std::set<std::u16string> answers;
+    // How often it is drawn against the others: font traffic dominates, as for a real host, and the
+    // agent's sync answers come often enough that the synced screen is reached now and then.
+    int weight = 1;
     // Routed only in the last stretch: it ends the worker's passes.
     bool endsTheWorker = false;
 };
@@ -97,7 +102,9 @@ const std::vector<MixRow>& messageMix() {
         const std::vector<std::u16string> contexts = {
             userContextOf(std::u16string(kFontsEnabled) + kSyncByDefault +
                           u"<feature-entry id=\"hxw.fw.glyphdeckEnabled\" state=\"true\"/>"),
-            userContextOf(u"<feature-entry id=\"hxw.fonts.preference.sync.default\" state=\"OFF\"/>"),
+            userContextOf(std::u16string(kFontsEnabled) + kSyncByDefault),
+            userContextOf(std::u16string(kFontsEnabled) +
+                          u"<feature-entry id=\"hxw.fonts.preference.sync.default\" state=\"OFF\"/>"),
             userContextOf(u"<feature-entry id=\"hxw.fw.glyphdeckEnabled\" state=\"false\"/>"
                           u"<feature-entry id=\"hxw.fw.loading.HXWFonts\" state=\"DISABLED\"/>"),
             u"<feature-response>",
@@ -105,8 +112,12 @@ const std::vector<MixRow>& messageMix() {
         return std::vector<MixRow>{
             {u"qhxn.fonts.FontsInfoResponse",
              {fontList, fontListGone, u"<response><fontsInfo><font>", u""},
-             success},
-            {u"qhxn.fonts.FontsInfoPush", {pushes[0], pushes[1], pushes[2], u"<push><font>", u""}, success},
+             success,
+             2},
+            {u"qhxn.fonts.FontsInfoPush",
+             {pushes[0], pushes[1], pushes[2], u"<push><font>", u""},
+             success,
+             4},
             {u"qhxn.fonts.RetryFontSyncResponse",
              {u"<response><status>success</status></response>"},
              success},
@@ -136,9 +147,11 @@ const std::vector<MixRow>& messageMix() {
              {preferencesAnswerOf(u"4172-0385-6690-1001", u"success"),
               preferencesAnswerOf(u"4172-0385-6690-1002", u"success"),
               preferencesAnswerOf(u"4172-0385-6690-1001", u"failure"),
+              preferencesAnswerOf(u"4172-0385-6690-1002", u"failure"),
               preferencesAnswerOf(u"4172-0385-6690-1003", u"success"),
               preferencesAnswerOf(u"elsewhere-1", u"success"), u"<response>"},
-             success},
+             success,
+             3},
             {u"InitSyncWorkflow", noPayload, noAnswer},
             {u"FinalizeSyncWorkflow",
              {workflowEventOf(u"<eventType>Install-Error</eventType><errorCode>1603</errorCode>"),
@@ -152,7 +165,7 @@ const std::vector<MixRow>& messageMix() {
             {u"OnRetryUpdateButtonClick", noPayload, noAnswer},
             {u"OnOpenFolderButtonClick", noPayload, noAnswer},
             {u"OnLearnMoreLinkClick", noPayload, success},
-            {u"ShuttingDown", noPayload, success, true},
+            {u"ShuttingDown", noPayload, success, 1, true},
         };
     }();
     return rows;
@@ -255,11 +268,13 @@ TEST(MessageRace, EveryServedMessageFromSixteenThreadsAgainstWorkerPasses) {
     std::vector<const MixRow*> allRows;
     const MixRow* shutdown = nullptr;
     for (const MixRow& row : messageMix()) {
-        allRows.push_back(&row);
         if (row.endsTheWorker)
             shutdown = &row;
-        else
-            liveRows.push_back(&row);
+        for (int drawn = 0; drawn < row.weight; ++drawn) {
+            allRows.push_back(&row);
+            if (!row.endsTheWorker)
+                liveRows.push_back(&row);
+        }
     }
     ASSERT_NE(shutdown, nullptr);
 
