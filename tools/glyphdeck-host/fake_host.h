@@ -1,7 +1,8 @@
 // A stand-in for the desktop host, for tests and the glyphdeck-host tool: loads a private copy of the
 // panel library, drives its three exports and records everything the library sends and logs.
-// One fake host at a time per process; its calls are made from one thread, while the library may
-// send and log from its own worker (the records are thread-safe).
+// One fake host at a time per process. route may be called from several threads at once, as a busy
+// host delivers messages, and so may the rule and record calls; the others are made from one thread.
+// The library may send and log from its own worker meanwhile (the records are thread-safe).
 #pragma once
 
 #include <chrono>
