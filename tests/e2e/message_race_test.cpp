@@ -71,6 +71,11 @@ constexpr const char16_t* kFontsEnabled =
 constexpr const char16_t* kSyncByDefault =
     u"<feature-entry id=\"hxw.fonts.preference.sync.default\" state=\"ON\"/>";
 
+// The preferences tab's metadata while the panel is shown; the race's host localises nothing.
+constexpr const char16_t* kPreferencesMetadata =
+    u"<?xml version=\"1.0\"?><PanelPreferencesMetadata><icon>Fonts</icon><tabName>Undefined</tabName>"
+    u"</PanelPreferencesMetadata>";
+
 // One served message: a few payloads to draw from and every answer its handler can give. A handler
 // built later joins the mix with one row.
 struct MixRow {
@@ -165,6 +170,44 @@ const std::vector<MixRow>& messageMix() {
             {u"OnRetryUpdateButtonClick", noPayload, noAnswer},
             {u"OnOpenFolderButtonClick", noPayload, noAnswer},
             {u"OnLearnMoreLinkClick", noPayload, success},
+            {u"qhxn.fonts.getKernwellFontsSyncStatusRequest",
+             {u"<request><request-id>g-1</request-id></request>", u"<request/>", u"<request>"},
+             {u"Success", u"Failure"}},
+            {u"qhxn.fonts.setKernwellFontsSyncStatusRequest",
+             {u"<request><request-id>s-1</request-id><sync>on</sync></request>",
+              u"<request><request-id>s-2</request-id><sync>off</sync></request>",
+              u"<request><request-id>s-3</request-id><sync>maybe</sync></request>", u"<request>"},
+             {u"Success", u"Failure"}},
+            {u"NoInternetScrimClick", noPayload, success},
+            {u"proxyCredentialsUpdated",
+             {u"<data><proxyUser>ann</proxyUser><proxyPassword>s3cret</proxyPassword></data>", u"<data/>",
+              u""},
+             success},
+            {u"ShowProxyDialog", noPayload, noAnswer},
+            {u"ErrorDialogCallBack",
+             {u"<errorType>conflict</errorType>", u"<errorType>downloadFailed</errorType>",
+              u"<errorType>getHelp</errorType>", u"<errorType>"},
+             success},
+            {u"HandleMessagesFromUI",
+             {u"<xmldata><action>handleSyncOnButtonClick</action></xmldata>",
+              u"<xmldata><action>handleBrowseKernwellButtonClick</action></xmldata>",
+              u"<xmldata><action>handleFooterLinkClick</action></xmldata>",
+              u"<xmldata><action>handleLearnMoreLinkClick</action><familyName>Race "
+              u"Serif</familyName></xmldata>",
+              u"<xmldata><action>handleRetryButtonClick</action><familyName>Race Mono</familyName></xmldata>",
+              u"<xmldata><action>fontFamilyNameClick</action><familyName>race sans</familyName></xmldata>",
+              u"<xmldata><action>handleFontsLearnMoreClickOnMaskScreen</action></xmldata>",
+              u"<xmldata><action/></xmldata>", u"<xmldata>"},
+             {u"Success", u"Failure"}},
+            {u"GetPreferencesMetadata", noPayload, {u"", kPreferencesMetadata}},
+            {u"ShowingPreferences", noPayload, success},
+            {u"HandlePrefMessagesFromUI",
+             {u"<data><UserAction>SyncOn</UserAction><Value>true</Value></data>",
+              u"<data><UserAction>SyncOn</UserAction><Value>false</Value></data>",
+              u"<data><UserAction>fontShowOsNotification</UserAction><Value>true</Value></data>",
+              u"<data><UserAction>fontShowHomeFeed</UserAction><Value>false</Value></data>",
+              u"<data><UserAction>SyncOn</UserAction></data>", u"<data>"},
+             {u"Success", u"Failure"}},
             {u"ShuttingDown", noPayload, success, 1, true},
         };
     }();
