@@ -35,8 +35,8 @@ const char16_t* preferenceBit(bool on) {
     return on ? u"1" : u"0";
 }
 
-// The sync control can act while the service runs, the panel is enabled for the user and no
-// package workflow holds the panel.
+// The sync control is shown usable while the service runs, the panel is enabled for the user and
+// no package workflow holds the panel.
 bool syncSwitchUsable(SerifonMessageManager& manager) GD_EXCLUDES(manager.messengerLock) {
     platform::ScopedLock guard(manager.messengerLock);
     return manager.service.tandrelRunning && manager.session.glyphdeckEnabled &&

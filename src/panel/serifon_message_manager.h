@@ -137,12 +137,13 @@ class SerifonMessageManager : public AppletMessageManager {
     void handleUpdatePreferencesResponse(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- Font-sync status service for other processes (sync_status_requests.cpp)
-    // Both answer "Failure" and post nothing for a request without payload, request id or sender;
-    // otherwise "Success", the requester hearing the outcome in a reply.
+    // Both answer "Failure" and post nothing for a payload that does not parse or holds no request
+    // id (set: nor a sync value "on" or "off"); otherwise "Success", the requester hearing the
+    // outcome in a reply.
     AnswerResult getKernwellFontsSyncStatusRequest(const AppletMessage& message) GD_EXCLUDES(messengerLock);
     AnswerResult setKernwellFontsSyncStatusRequest(const AppletMessage& message) GD_EXCLUDES(messengerLock);
-    // Parks request under requestId until the font agent answers; syncValue is "ON" or "OFF".
-    // REQUIRES: the caller has made sure no request is parked under requestId.
+    // Parks request under requestId until the font agent answers; syncValue is "ON" or "OFF". A
+    // request already parked under requestId is replaced.
     void addPendingSyncStatusRequest(const std::u16string& requestId, const AppletMessage& request,
                                      const std::u16string& syncValue) GD_REQUIRES(messengerLock);
 

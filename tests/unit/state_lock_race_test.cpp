@@ -1,6 +1,7 @@
-// Font messages from several host threads and the UI module's start, reload and end on another, all
-// against live worker passes. Its findings are the ThreadSanitizer build's; the plain build checks
-// that the model ends complete.
+// Font messages from several host threads, the UI module's start, reload and end on another, and
+// other processes' status requests with the preferences tab on yet another, all against live worker
+// passes. Its findings are the ThreadSanitizer build's; the plain build checks that the model ends
+// complete.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -51,6 +52,8 @@ class StateLockRaceTest : public ::testing::Test {
         manager.view.uiInitialized = true;
         manager.session.syncOff = false;
         manager.view.waitingForFontsInfo = false;
+        manager.service.tandrelRunning = manager.session.signedIn = manager.session.fontsLoadingEnabled =
+            true;
     }
     void TearDown() override { manager.ShuttingDown(u""); }
 
@@ -101,6 +104,31 @@ TEST_F(StateLockRaceTest, FontPushesAndViewChangesAgainstWorkerPasses) {
                 manager.getGlyphdeckState();
             }
             manager.updateUIState();
+        }
+    });
+    // Other processes' status requests with the agent's answers, and the preferences tab: an
+    // external turn-on writes the view state a pass reads, and the tab's switch posts beside it.
+    threads.emplace_back([this] {
+        for (int cycle = 0; cycle < kViewCycles; ++cycle) {
+            {
+                // Signed in again after a sign-out of the view thread, so that the gate lets requests by.
+                platform::ScopedLock guard(manager.messengerLock);
+                manager.session.signedIn = true;
+            }
+            const std::u16string id = u"ext-" + digits(cycle);
+            route(u"qhxn.fonts.getKernwellFontsSyncStatusRequest",
+                  u"<request><request-id>" + id + u"</request-id></request>");
+            route(u"qhxn.fonts.setKernwellFontsSyncStatusRequest",
+                  u"<request><request-id>" + id + u"</request-id><sync>" + (cycle % 2 == 0 ? u"off" : u"on") +
+                      u"</sync></request>");
+            route(u"qhxn.fonts.UpdatePreferencesResponse",
+                  u"<response><status>" + std::u16string(cycle % 3 == 0 ? u"failure" : u"success") +
+                      u"</status><requestId>" + id + u"</requestId></response>");
+            route(u"GetPreferencesMetadata", u"");
+            route(u"ShowingPreferences", u"");
+            route(u"HandlePrefMessagesFromUI", u"<data><UserAction>SyncOn</UserAction><Value>" +
+                                                   std::u16string(cycle % 2 == 0 ? u"true" : u"false") +
+                                                   u"</Value></data>");
         }
     });
     for (std::thread& thread : threads)

@@ -38,9 +38,13 @@ TEST_F(SyncStatusRepliesTest, SetReplyGoesToTheRequesterWithoutItsInstance) {
     EXPECT_EQ(reply(true),
               route + kDeclaration +
                   u"<response><request-id>req-&amp;-1</request-id><status>success</status></response>");
+    log.clear();
     EXPECT_EQ(reply(false), route + kDeclaration +
                                 u"<response><request-id>req-&amp;-1</request-id><status>failure</status>"
                                 u"<error id=\"UnknownError\" msg=\"\"></error></response>");
+    EXPECT_EQ(
+        logLines({u"Handling", u"Inside getGlyphdeckErrorState"}),
+        u"Handling setKernwellFontsSyncStatusRespone for external process; Inside getGlyphdeckErrorState");
 }
 
 TEST_F(SyncStatusRepliesTest, ErrorStateFirstMatchWins) {

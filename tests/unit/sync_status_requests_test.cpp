@@ -58,7 +58,10 @@ class SyncStatusRequestsTest : public testing::SyncFixture {
 TEST_F(SyncStatusRequestsTest, GetReplyGoesToTheRequesterWithoutItsInstance) {
     makeServing(false);
     host.clearSent();
+    log.clear();
     EXPECT_EQ(get(u"g-&-1"), u"Success");
+    EXPECT_EQ(logLines({u"Handling", u"Inside getGlyphdeckErrorState"}),
+              u"Handling getKernwellFontsSyncStatusRequest from external process");
     ASSERT_EQ(host.sent().size(), 1u);
     EXPECT_EQ(host.last().route() + u" " + host.last().payload,
               std::u16string(u"v4 CmdCtr ProcA/3.1/ <- Glyphdeck_BL/2.5/inst-7 "
@@ -214,16 +217,36 @@ TEST_F(SyncStatusRequestsTest, SetByTheCurrentSyncState) {
     }
 }
 
-TEST_F(SyncStatusRequestsTest, ParkedRequestKeepsTheWholeMessageForTheReply) {
+// The parked entry keeps the whole request for the reply. A request under an id already parked
+// (possible once another answer has cleared the in-flight mark) replaces it: the agent's answer goes
+// to the later requester alone.
+TEST_F(SyncStatusRequestsTest, ParkedRequestKeepsTheWholeMessageAndALaterOneReplacesIt) {
     makeServing(false);
+    log.clear();
+    manager.setKernwellFontsSyncStatusRequest(statusRequest(kSetName, setPayload(u"s-1", u"off"), u"ProcB"));
+    EXPECT_EQ(logLines({u"Handling"}), u"Handling setKernwellFontsSyncStatusRequest from external process");
+    manager.UpdatePreferencesResponse(
+        u"<response><status>success</status><requestId>9999-9999-9999-9999</requestId></response>");
+
     const AppletMessage request = statusRequest(kSetName, setPayload(u"s-1", u"off"));
     manager.setKernwellFontsSyncStatusRequest(request);
-    ASSERT_EQ(manager.session.pendingSyncStatusRequests.count(u"s-1"), 1u);
+    ASSERT_EQ(manager.session.pendingSyncStatusRequests.size(), 1u);
     const PendingSyncStatusRequest& parked = manager.session.pendingSyncStatusRequests.at(u"s-1");
     EXPECT_EQ(parked.syncValue, u"OFF");
     EXPECT_EQ(parked.requestMessage.senderId + u"/" + parked.requestMessage.senderVersion + u"/" +
                   parked.requestMessage.senderInstanceId + u" " + parked.requestMessage.payload,
               u"ProcA/3.1/proc-a-9 " + request.payload);
+
+    traffic();
+    manager.UpdatePreferencesResponse(
+        u"<response><status>success</status><requestId>s-1</requestId></response>");
+    EXPECT_EQ(traffic(),
+              u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(success); SetValue(fontSync OFF)");
+    std::u16string receivers;
+    for (const testing::SentRecord& record : host.sent())
+        if (record.messageName == u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse")
+            receivers += record.receiverId + u";";
+    EXPECT_EQ(receivers, u"ProcA;");
 }
 
 // The agent's answer to a parked request reaches its requester; a failure carries the state at the
