@@ -77,6 +77,10 @@ void SerifonMessageManager::reopenErrorLinkUrl() {
         url = webLinks.lastErrorLinkUrl;
         appletLocale = locale;
     }
+    // Forgotten since the retry read its kind (a sign-out or a successful open on another thread):
+    // the locale alone is no address.
+    if (url.empty())
+        return;
     // The remembered link stays without the locale, so every retry opens the same address.
     openXAMJumpUrl(url + appletLocale);
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "glyphdeck_settings.h"
 #include "panel/font_model.h"
@@ -16,6 +17,7 @@ using namespace std::chrono_literals;
 using testing::HandlerMapsGuard;
 using testing::kArgs;
 using testing::LogCapture;
+using testing::printable;
 using testing::RecordingHost;
 using testing::SentRecord;
 
@@ -160,6 +162,61 @@ TEST_F(ManagerStartupTest, HostWithoutSendFunctionStillStarts) {
               u"Undefined|Undefined|Undefined|Undefined|Undefined|");
     EXPECT_NE(manager.cmdCtrClient, nullptr);
     EXPECT_NE(manager.containerClient, nullptr);
+}
+
+// Every message the panel serves, in registration order, with its map: "p" payload, "m" message.
+TEST_F(ManagerStartupTest, RegistersTheThirtyMessagesEachInItsMap) {
+    const std::pair<const char16_t*, char> registrations[] = {
+        {u"Init", 'm'},
+        {u"ShowView", 'p'},
+        {u"ErrorDialogCallBack", 'p'},
+        {u"RetryFontSyncResponse", 'p'},
+        {u"GetPreferencesMetadata", 'p'},
+        {u"tandrelLaunched", 'p'},
+        {u"tandrelTerminated", 'p'},
+        {u"SignInComplete", 'p'},
+        {u"SigningOut", 'm'},
+        {u"OnUIQuit", 'm'},
+        {u"NoInternetScrimClick", 'p'},
+        {u"proxyCredentialsUpdated", 'p'},
+        {u"ShuttingDown", 'p'},
+        {u"HandleMessagesFromUI", 'p'},
+        {u"HandlePrefMessagesFromUI", 'p'},
+        {u"UserContextData", 'p'},
+        {u"ShowingPreferences", 'p'},
+        {u"InitSyncWorkflow", 'm'},
+        {u"FinalizeSyncWorkflow", 'm'},
+        {u"ShowProxyDialog", 'p'},
+        {u"OnRetryUpdateButtonClick", 'p'},
+        {u"OnOpenFolderButtonClick", 'p'},
+        {u"OnLearnMoreLinkClick", 'p'},
+        {u"qhxn.fonts.FontsInfoResponse", 'p'},
+        {u"qhxn.fonts.FontsInfoPush", 'p'},
+        {u"qhxn.fonts.RetryFontSyncResponse", 'p'},
+        {u"qhxn.fonts.UpdatePreferencesResponse", 'p'},
+        {u"qhxn.app.UserContextData", 'p'},
+        {u"qhxn.fonts.getKernwellFontsSyncStatusRequest", 'm'},
+        {u"qhxn.fonts.setKernwellFontsSyncStatusRequest", 'm'},
+    };
+    payloadHandlerMap.clear();
+    messageHandlerMap.clear();
+    manager.registerHandlers();
+
+    std::u16string registered;
+    for (const auto& [name, map] : registrations) {
+        const bool payload = payloadHandlerMap.contains(name);
+        const bool message = messageHandlerMap.contains(name);
+        registered += std::u16string(name) + u" " + (payload ? u"p" : u"") + (message ? u"m" : u"") + u"\n";
+        EXPECT_EQ(payload ? 'p' : message ? 'm' : '-', map) << printable(name);
+        EXPECT_FALSE(payload && message) << printable(name);
+    }
+    EXPECT_EQ(payloadHandlerMap.size(), 23u) << printable(registered);
+    EXPECT_EQ(messageHandlerMap.size(), 7u) << printable(registered);
+    // The short and the command-centre names reach one handler.
+    EXPECT_EQ(payloadHandlerMap[u"RetryFontSyncResponse"].handler,
+              payloadHandlerMap[u"qhxn.fonts.RetryFontSyncResponse"].handler);
+    EXPECT_EQ(payloadHandlerMap[u"UserContextData"].handler,
+              payloadHandlerMap[u"qhxn.app.UserContextData"].handler);
 }
 
 TEST_F(ManagerStartupTest, PreferencesResponseIsRegisteredWithTheCommandCentreButHasNoHandler) {

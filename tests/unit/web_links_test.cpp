@@ -207,6 +207,14 @@ TEST_F(WebLinks, AnEmptyAddressSendsNothing) {
     manager.openXAMJumpUrl(u"");
     EXPECT_EQ(traffic(), u"");
     EXPECT_EQ(logLines({u"Jump"}), u"20 Jump URL being created");
+    // An error-dialog link forgotten on another thread between the retry's two reads: the locale
+    // alone is not opened.
+    {
+        platform::ScopedLock guard(manager.messengerLock);
+        manager.webLinks.lastURLClicked = LinkKind::ErrorDialogLink;
+    }
+    manager.NoInternetScrimClick(u"");
+    EXPECT_EQ(traffic(), u"");
 }
 
 TEST_F(WebLinks, ShowProxyDialogAsksTheContainerAndAnswersEmpty) {
