@@ -54,21 +54,36 @@ SetDecision claimSetRequest(SerifonMessageManager& manager, const std::u16string
     return {SetOutcome::turnOn, !manager.view.uiInstanceIds.empty()};
 }
 
+// Parses a status request and reads its id; false, with the reason logged in the request's own words,
+// when the payload does not parse or names no id.
+struct RequestLines {
+    const char16_t* notParsed;
+    const char16_t* noId;
+};
+
+bool readStatusRequest(const std::u16string& payload, const RequestLines& lines, XmlDocument& request,
+                       std::u16string& requestId) {
+    if (!request.loadXml(payload)) {
+        logging::panel(logging::kInfo, lines.notParsed);
+        return false;
+    }
+    request.getNodeText(u"//request/request-id", requestId);
+    if (requestId.empty()) {
+        logging::panel(logging::kInfo, lines.noId);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 AnswerResult SerifonMessageManager::getKernwellFontsSyncStatusRequest(const AppletMessage& message) {
     logging::panel(logging::kInfo, u"Handling getKernwellFontsSyncStatusRequest from external process");
     XmlDocument request;
-    if (!request.loadXml(message.payload)) {
-        logging::panel(logging::kInfo, u"XML failed to load");
-        return {u"", panel_ids::kFailure};
-    }
     std::u16string requestId;
-    request.getNodeText(u"//request/request-id", requestId);
-    if (requestId.empty()) {
-        logging::panel(logging::kInfo, u"Request-Id Field Empty, Returning");
+    if (!readStatusRequest(message.payload, {u"XML failed to load", u"Request-Id Field Empty, Returning"},
+                           request, requestId))
         return {u"", panel_ids::kFailure};
-    }
     sendGetKernwellFontsSyncStatusResponse(requestId, message);
     return {u"", panel_ids::kSuccess};
 }
@@ -76,16 +91,10 @@ AnswerResult SerifonMessageManager::getKernwellFontsSyncStatusRequest(const Appl
 AnswerResult SerifonMessageManager::setKernwellFontsSyncStatusRequest(const AppletMessage& message) {
     logging::panel(logging::kInfo, u"Handling setKernwellFontsSyncStatusRequest from external process");
     XmlDocument request;
-    if (!request.loadXml(message.payload)) {
-        logging::panel(logging::kInfo, u"XML Parsing Failed");
-        return {u"", panel_ids::kFailure};
-    }
     std::u16string requestId;
-    request.getNodeText(u"//request/request-id", requestId);
-    if (requestId.empty()) {
-        logging::panel(logging::kInfo, u"Request-Id is empty, Returning");
+    if (!readStatusRequest(message.payload, {u"XML Parsing Failed", u"Request-Id is empty, Returning"},
+                           request, requestId))
         return {u"", panel_ids::kFailure};
-    }
     std::u16string sync;
     request.getNodeText(u"//request/sync", sync);
     if (sync.empty()) {
