@@ -2,7 +2,10 @@
 
 #include <bitset>
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
+#include "panel/family_update.h"
 #include "panel/font_model.h"
 #include "panel/serifon_message_manager.h"
 #include "runtime/log.h"
@@ -48,17 +51,6 @@ bool isLocaleEntry(XmlNode node) {
     return hasName(locales, "locales") && hasName(i18n, "i18n") && hasName(i18n.parent(), "properties");
 }
 
-// Whether top or an element under it is named name.
-bool subtreeHolds(XmlNode top, const char* name) {
-    if (holdsOnlyText(top))
-        return hasName(top, name);
-    for (XmlNode node = top; node; node = nextInSubtree(node, top)) {
-        if (hasName(node, name))
-            return true;
-    }
-    return false;
-}
-
 // The panel's locale as a font's locale entries are matched against it: an entry matches when its
 // ianaTag equals the locale (zh_TW and zh_CN in their script forms) or the locale's language.
 struct LocaleMatch {
@@ -77,6 +69,13 @@ struct LocaleMatch {
     const std::u16string& locale;
     std::u16string tag;
     std::u16string language;
+};
+
+// What a walk of one element's subtree finds: the last locale entry that matches the panel's locale,
+// and whether an element named as the font list is there.
+struct SubtreeFacts {
+    XmlNode lastMatch;
+    bool holdsList = false;
 };
 
 // Reads font elements one by one into the store. The texts of the font being read live in members
@@ -98,7 +97,8 @@ class FontListReader {
         familyName.clear();
         localizedFamilyName.clear();
         familyURL.clear();
-        holdsList = false;
+        const SubtreeFacts* facts = knownFacts(fontElement);
+        holdsList = facts != nullptr && facts->holdsList;
         for (XmlNode child = fontElement.first_child(); child; child = child.next_sibling()) {
             if (hasName(child, "properties")) {
                 readProperties(child, font);
@@ -117,10 +117,18 @@ class FontListReader {
                 else if (text == u"conflict")
                     code = kConflictMet;
             }
-            holdsList = holdsList || subtreeHolds(child, listElement);
+            if (facts == nullptr)
+                holdsList =
+                    holdsList || (holdsOnlyText(child) ? hasName(child, listElement) : walk(child).holdsList);
         }
         storeFont(std::move(font));
         return holdsList;
+    }
+
+    // Gives every family the order its fonts arrived in. Call once, after the last font.
+    void finish() {
+        for (auto& [family, update] : updates)
+            update.finish();
     }
 
   private:
@@ -131,8 +139,7 @@ class FontListReader {
             readOwnText(child, out);
     }
 
-    // Each properties element sets every field it gives, a missing child giving the empty text. One
-    // walk over its subtree reads the fields and finds the locale entries.
+    // Each properties element sets every field it gives, a missing child giving the empty text.
     void readProperties(XmlNode properties, Font& font) {
         logging::panel(logging::kDetail, u"Current OS Locale: %s", localeMatch.locale);
         std::u16string* const targets[kPropertyCount] = {
@@ -143,7 +150,6 @@ class FontListReader {
         for (std::u16string* target : targets)
             target->clear();
         std::bitset<kPropertyCount> seen;
-        XmlNode lastMatch;
         size_t expected = 0;
         for (XmlNode child = properties.first_child(); child; child = child.next_sibling()) {
             const size_t field = propertyField(child, expected);
@@ -152,26 +158,75 @@ class FontListReader {
                     readReparsedOwnText(child, *targets[field]);
                 seen.set(field);
                 expected = field + 1;
-                if (holdsOnlyText(child))
-                    continue;
-            }
-            for (XmlNode node = child; node; node = nextInSubtree(node, child)) {
-                if (isLocaleEntry(node)) {
-                    readReparsedOwnText(childElement(node, "ianaTag"), text);
-                    if (localeMatch.matches(text))
-                        lastMatch = node;
-                } else {
-                    holdsList = holdsList || hasName(node, listElement);
-                }
             }
         }
+        const SubtreeFacts* known = knownFacts(properties);
+        const SubtreeFacts facts = known != nullptr ? *known : walk(properties);
+        holdsList = holdsList || facts.holdsList;
         // Only the last matching entry counts, so only its names are read.
         localizedFamilyName.clear();
-        if (lastMatch) {
-            readReparsedOwnText(childElement(lastMatch, "fullName"), text);
+        if (facts.lastMatch) {
+            readReparsedOwnText(childElement(facts.lastMatch, "fullName"), text);
             if (!text.empty())
                 font.fullName = text;
-            readReparsedOwnText(childElement(lastMatch, "familyName"), localizedFamilyName);
+            readReparsedOwnText(childElement(facts.lastMatch, "familyName"), localizedFamilyName);
+        }
+    }
+
+    // The facts of a font or properties element that an earlier walk passed through; null when none
+    // did. Only font lists nested in a font are walked through, so a flat list keeps nothing here.
+    const SubtreeFacts* knownFacts(XmlNode element) const {
+        if (known.empty())
+            return nullptr;
+        const auto found = known.find(element.internal_object());
+        return found == known.end() ? nullptr : &found->second;
+    }
+
+    // One walk over top's subtree, top included. The facts of each font and properties element under
+    // top are kept as the walk leaves it, so that reading a nested font walks nothing again and a
+    // font list nested to any depth costs its size.
+    SubtreeFacts walk(XmlNode top) {
+        struct Open {
+            XmlNode element;
+            size_t matchesBefore;
+            size_t listsBefore;
+        };
+        std::vector<Open> open;
+        XmlNode lastMatch;
+        size_t matches = 0;
+        size_t lists = 0;
+        XmlNode node = top;
+        for (;;) {
+            if (node != top && (hasName(node, "properties") || hasName(node, "font")))
+                open.push_back({node, matches, lists});
+            if (isLocaleEntry(node)) {
+                readReparsedOwnText(childElement(node, "ianaTag"), text);
+                if (localeMatch.matches(text)) {
+                    lastMatch = node;
+                    ++matches;
+                }
+            } else if (hasName(node, listElement)) {
+                ++lists;
+            }
+            if (XmlNode child = node.first_child()) {
+                node = child;
+                continue;
+            }
+            for (;;) {
+                if (!open.empty() && open.back().element == node) {
+                    const Open& left = open.back();
+                    known[node.internal_object()] = {matches > left.matchesBefore ? lastMatch : XmlNode(),
+                                                     lists > left.listsBefore};
+                    open.pop_back();
+                }
+                if (node == top)
+                    return {lastMatch, lists > 0};
+                if (XmlNode sibling = node.next_sibling()) {
+                    node = sibling;
+                    break;
+                }
+                node = node.parent();
+            }
         }
     }
 
@@ -180,17 +235,19 @@ class FontListReader {
     // before the store is searched.
     void storeFont(Font font) {
         const std::u16string& displayName = localizedFamilyName.empty() ? familyName : localizedFamilyName;
-        if (lastFamily == store.end() || !sameFamilyKey(displayName, lastFamily->first))
+        if (lastFamily == store.end() || !sameFamilyKey(displayName, lastFamily->first)) {
             lastFamily = findOrAddFamily(displayName);
-        else if (!familyURL.empty())
+            lastUpdate = &updates.try_emplace(&lastFamily->second, lastFamily->second).first->second;
+        } else if (!familyURL.empty()) {
             lastFamily->second.familyURL = familyURL;
+        }
         FontFamily& family = lastFamily->second;
         family.updated = true;
         if (font.status != u"deactivated")
-            updateFont(family, std::move(font));
+            lastUpdate->update(std::move(font));
         else
-            removeFont(family, font.id, -1, true);
-        if (family.fonts.empty())
+            lastUpdate->remove(font.id);
+        if (lastUpdate->empty())
             family.currStatus = Deactivated;
     }
 
@@ -213,6 +270,10 @@ class FontListReader {
     const LocaleMatch localeMatch;
     FontFamilyStore& store;
     FontFamilyStore::iterator lastFamily;
+    // The families this message changed, each with its update.
+    std::unordered_map<FontFamily*, FamilyUpdate> updates;
+    FamilyUpdate* lastUpdate = nullptr;
+    std::unordered_map<const void*, SubtreeFacts> known;
     // The font being read.
     std::u16string familyName;  // as received: the family's nonLocalizedName
     std::u16string localizedFamilyName;
@@ -249,6 +310,7 @@ int parseFontList(XmlNode scope, int mode, FontTextReading reading, const std::u
         // A font's subtree has been read whole unless it holds a font list.
         node = holdsList ? nextInSubtree(node, scope) : nextAfterSubtree(node, scope);
     }
+    reader.finish();
     return code;
 }
 
