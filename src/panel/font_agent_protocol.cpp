@@ -60,7 +60,7 @@ void requireUpdate(SerifonMessageManager& manager) {
 
 }  // namespace
 
-AnswerResult SerifonMessageManager::FontsInfoResponse(const std::u16string& payload) {
+AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payload) {
     logging::panel(logging::kInfo, u"FontsInfoResponse Message Received from Vexlite");
     {
         platform::ScopedLock guard(messengerLock);

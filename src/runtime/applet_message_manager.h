@@ -30,8 +30,8 @@ class AppletMessageManager {
     virtual int finalize();
     // Dispatches by name: payload handler, then message handler, else the warning and the empty
     // answer (false).
-    virtual bool processMessage(const std::u16string& name, const std::u16string& payload,
-                                AnswerResult& answer, const AppletMessage& message);
+    virtual bool processMessage(const std::u16string& name, std::u16string_view payload, AnswerResult& answer,
+                                const AppletMessage& message);
     virtual const HostFunctions* getHostInterface() const { return &hostFunctions; }
 
     // Fills empty sender fields with the applet's identity, then sends; returns the host's answer.

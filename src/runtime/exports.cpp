@@ -72,9 +72,12 @@ GLYPHDECK_EXPORT const char16_t* processMessage(const HostMessage* message, Answ
     if (message == nullptr || !hasAllTexts(*message))
         return kInvalidArguments;
     try {
-        const AppletMessage incoming = AppletMessage::fromWire(*message);
+        // A font list is most of its record: a payload handler reads it where the host holds it.
+        AppletMessage incoming = AppletMessage::fromWire(*message, false);
+        if (!servesPayload(incoming.messageName))
+            incoming.payload = message->payload;
         AnswerResult answer;
-        managerFor(incoming).processMessage(incoming.messageName, incoming.payload, answer, incoming);
+        managerFor(incoming).processMessage(incoming.messageName, message->payload, answer, incoming);
         if (outFree != nullptr)
             *outFree = nullptr;
         if (answer.status != nullptr)

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "runtime/utf.h"
+#include "runtime/xml_encoding.h"
 
 namespace glyphdeck {
 namespace {
@@ -46,6 +47,53 @@ class Utf16Writer : public pugi::xml_writer {
     unsigned char pendingByte_ = 0;
     bool hasPendingByte_ = false;
 };
+
+// Converts pugixml's UTF-8 output into a wide string as it comes, so that no copy of the whole text in
+// UTF-8 is made. Should the output hold bytes that are not well-formed UTF-8, the writer gives up and
+// the caller writes again through pugixml's own conversion.
+class Utf8ToUtf16Writer : public pugi::xml_writer {
+  public:
+    explicit Utf8ToUtf16Writer(std::u16string& out) : out_(out) {}
+
+    void write(const void* data, size_t size) override {
+        if (failed_)
+            return;
+        std::string_view text(static_cast<const char*>(data), size);
+        if (!pending_.empty()) {
+            // pugixml keeps sequences whole, so this is rare: a sequence split between two writes.
+            pending_.append(text);
+            text = pending_;
+        }
+        const size_t used = appendParserUtf16(text, out_);
+        if (used == std::u16string::npos) {
+            failed_ = true;
+            return;
+        }
+        pending_.assign(text.substr(used));
+    }
+
+    // True when everything written was converted.
+    bool complete() const { return !failed_ && pending_.empty(); }
+
+  private:
+    std::u16string& out_;
+    std::string pending_;
+    bool failed_ = false;
+};
+
+// Appends what write(writer, encoding) writes, as UTF-16: converted here when the output is well-formed
+// UTF-8, else by pugixml.
+template <typename Write>
+void writeWide(std::u16string& out, const Write& write) {
+    const size_t start = out.size();
+    Utf8ToUtf16Writer converting(out);
+    write(converting, pugi::encoding_utf8);
+    if (converting.complete())
+        return;
+    out.resize(start);
+    Utf16Writer direct(out);
+    write(direct, pugi::encoding_utf16_le);
+}
 
 std::u16string fromPugi(const char* text) {
     return toUtf16(text);
@@ -143,8 +191,18 @@ bool canHoldChildren(XmlNode node) {
 bool XmlDocument::loadXml(std::u16string_view text) {
     document_.reset();
     text = text.substr(0, lengthToNul(text));
-    const auto result = document_.load_buffer(text.data(), text.size() * sizeof(char16_t),
-                                              pugi::parse_default, pugi::encoding_utf16_le);
+    // Left uninitialised: only the part the conversion writes is ever touched.
+    const size_t capacity = parserUtf8Capacity(text.size()) + 1;
+    if (capacity > textCapacity_) {
+        text_.reset(new char[capacity]);
+        textCapacity_ = capacity;
+    }
+    // Terminated as the parser terminates a text it converted itself: it takes the last character of
+    // the buffer for the terminator, so a cut-off text keeps its last character.
+    char* end = utf16ToParserUtf8(text, text_.get());
+    *end++ = '\0';
+    const auto result = document_.load_buffer_inplace(text_.get(), static_cast<size_t>(end - text_.get()),
+                                                      pugi::parse_default, pugi::encoding_utf8);
     return static_cast<bool>(result);
 }
 
@@ -209,8 +267,9 @@ bool XmlDocument::getNodeText(std::u16string_view xpath, std::u16string& out, Xm
 
 bool XmlDocument::toXmlString(std::u16string& out) const {
     out.clear();
-    Utf16Writer writer(out);
-    document_.save(writer, "", pugi::format_raw, pugi::encoding_utf16_le);
+    writeWide(out, [this](pugi::xml_writer& writer, pugi::xml_encoding encoding) {
+        document_.save(writer, "", pugi::format_raw, encoding);
+    });
     return true;
 }
 
@@ -255,8 +314,9 @@ bool nodeToXmlString(XmlNode node, std::u16string& out) {
     if (!node)
         return false;
     out.clear();
-    Utf16Writer writer(out);
-    node.print(writer, "", pugi::format_raw, pugi::encoding_utf16_le);
+    writeWide(out, [node](pugi::xml_writer& writer, pugi::xml_encoding encoding) {
+        node.print(writer, "", pugi::format_raw, encoding);
+    });
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -51,6 +52,10 @@ class XmlDocument {
     pugi::xml_document& document() { return document_; }
 
   private:
+    // The text of the loaded document, converted to the parser's UTF-8, which the parser reads in
+    // place: its nodes point into it, so it lives as long as they do.
+    std::unique_ptr<char[]> text_;
+    size_t textCapacity_ = 0;
     pugi::xml_document document_;
 };
 
