@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "ratios.h"
+#include "bench_run.h"
 
 namespace glyphdeck::bench {
 namespace {
 
 std::vector<Ratio>& ratios() {
     static std::vector<Ratio> all;
+    return all;
+}
+
+std::vector<std::function<void()>>& releases() {
+    static std::vector<std::function<void()>> all;
     return all;
 }
 
@@ -71,6 +76,10 @@ void addRatio(Ratio ratio) {
     ratios().push_back(std::move(ratio));
 }
 
+void whenDone(std::function<void()> release) {
+    releases().push_back(std::move(release));
+}
+
 }  // namespace glyphdeck::bench
 
 int main(int argc, char** argv) {
@@ -80,6 +89,8 @@ int main(int argc, char** argv) {
     glyphdeck::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
+    for (const auto& release : glyphdeck::bench::releases())
+        release();
     benchmark::Shutdown();
     return 0;
 }

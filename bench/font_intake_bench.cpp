@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_run.h"
 #include "glyphdeck-host/log_format.h"
 #include "glyphdeck-host/private_library.h"
 #include "glyphdeck-host/wire_message.h"
-#include "ratios.h"
 
 namespace glyphdeck::bench {
 namespace {
@@ -171,6 +171,7 @@ void intake(benchmark::State& state, const std::shared_ptr<Shape>& shape) {
 
 void registerShape(Shape shape) {
     const auto shared = std::make_shared<Shape>(std::move(shape));
+    whenDone([shared] { shared->panel.reset(); });
     benchmark::RegisterBenchmark(("plain_parse/" + shared->name).c_str(), plainParse, shared)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("intake/" + shared->name).c_str(), intake, shared)

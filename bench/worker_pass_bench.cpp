@@ -7,9 +7,9 @@
 #include <string>
 #include <thread>
 
+#include "bench_run.h"
 #include "panel/font_model.h"
 #include "panel/serifon_message_manager.h"
-#include "ratios.h"
 #include "runtime/xml_document.h"
 
 namespace glyphdeck {

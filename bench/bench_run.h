@@ -1,7 +1,9 @@
-// Ratios between benchmarks of one run, printed after the run: on a shared machine the ratio of two
-// measurements taken side by side says more than either time alone.
+// What the benchmark files register with the run beside their benchmarks: ratios between benchmarks
+// of one run, printed after it (on a shared machine the ratio of two measurements taken side by side
+// says more than either time alone), and what must be released before the program ends.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace glyphdeck::bench {
@@ -19,5 +21,8 @@ struct Ratio {
 };
 
 void addRatio(Ratio ratio);
+// Runs after the last benchmark, before static destruction (loaded libraries must be shut down while
+// they are still whole).
+void whenDone(std::function<void()> release);
 
 }  // namespace glyphdeck::bench
