@@ -32,19 +32,19 @@ constexpr size_t kPropertyCount = std::size(kPropertyNames);
 
 // The index of child's name in kPropertyNames, kPropertyCount when it is none of them. The agent
 // writes the fields in one order, so the one after the last found is tried first.
-size_t propertyField(XmlNode child, size_t expected) {
-    if (expected < kPropertyCount && hasName(child, kPropertyNames[expected]))
+size_t propertyField(const char* name, size_t expected) {
+    if (expected < kPropertyCount && sameName(name, kPropertyNames[expected]))
         return expected;
     for (size_t i = 0; i < kPropertyCount; ++i) {
-        if (hasName(child, kPropertyNames[i]))
+        if (sameName(name, kPropertyNames[i]))
             return i;
     }
     return kPropertyCount;
 }
 
-// A locale entry is a locale element under properties/i18n/locales.
-bool isLocaleEntry(XmlNode node) {
-    if (!hasName(node, "locale"))
+// A locale entry is a locale element under properties/i18n/locales; name is the node's.
+bool isLocaleEntry(XmlNode node, const char* name) {
+    if (!sameName(name, "locale"))
         return false;
     const XmlNode locales = node.parent();
     const XmlNode i18n = locales.parent();
@@ -100,15 +100,16 @@ class FontListReader {
         const SubtreeFacts* facts = knownFacts(fontElement);
         holdsList = facts != nullptr && facts->holdsList;
         for (XmlNode child = fontElement.first_child(); child; child = child.next_sibling()) {
-            if (hasName(child, "properties")) {
+            const char* name = child.name();
+            if (sameName(name, "properties")) {
                 readProperties(child, font);
                 continue;
             }
-            if (hasName(child, "id")) {
+            if (sameName(name, "id")) {
                 readOwnChildText(child, font.id);
-            } else if (hasName(child, "conflictingFontName")) {
+            } else if (sameName(name, "conflictingFontName")) {
                 readOwnChildText(child, font.conflictingFontName);
-            } else if (hasName(child, "status")) {
+            } else if (sameName(name, "status")) {
                 readOwnChildText(child, text);
                 if (isFontStatus(text))
                     font.status = text;
@@ -119,7 +120,7 @@ class FontListReader {
             }
             if (facts == nullptr)
                 holdsList =
-                    holdsList || (holdsOnlyText(child) ? hasName(child, listElement) : walk(child).holdsList);
+                    holdsList || (holdsOnlyText(child) ? sameName(name, listElement) : walk(child).holdsList);
         }
         storeFont(std::move(font));
         return holdsList;
@@ -151,17 +152,28 @@ class FontListReader {
             target->clear();
         std::bitset<kPropertyCount> seen;
         size_t expected = 0;
+        const SubtreeFacts* known = knownFacts(properties);
+        SubtreeFacts facts = known != nullptr ? *known : SubtreeFacts{};
         for (XmlNode child = properties.first_child(); child; child = child.next_sibling()) {
-            const size_t field = propertyField(child, expected);
+            const char* name = child.name();
+            if (*name == '\0')
+                continue;  // a text: nothing to read, nothing under it
+            const size_t field = propertyField(name, expected);
             if (field < kPropertyCount) {
                 if (!seen[field])
                     readReparsedOwnText(child, *targets[field]);
                 seen.set(field);
                 expected = field + 1;
             }
+            // The fields hold text alone; the locale entries and any nested list are found under the
+            // other children.
+            if (known == nullptr && !holdsOnlyText(child)) {
+                const SubtreeFacts found = walk(child);
+                if (found.lastMatch)
+                    facts.lastMatch = found.lastMatch;
+                facts.holdsList = facts.holdsList || found.holdsList;
+            }
         }
-        const SubtreeFacts* known = knownFacts(properties);
-        const SubtreeFacts facts = known != nullptr ? *known : walk(properties);
         holdsList = holdsList || facts.holdsList;
         // Only the last matching entry counts, so only its names are read.
         localizedFamilyName.clear();
@@ -187,7 +199,7 @@ class FontListReader {
     // font list nested to any depth costs its size.
     SubtreeFacts walk(XmlNode top) {
         struct Open {
-            XmlNode element;
+            size_t depth;
             size_t matchesBefore;
             size_t listsBefore;
         };
@@ -195,37 +207,46 @@ class FontListReader {
         XmlNode lastMatch;
         size_t matches = 0;
         size_t lists = 0;
+        size_t depth = 0;
         XmlNode node = top;
         for (;;) {
-            if (node != top && (hasName(node, "properties") || hasName(node, "font")))
-                open.push_back({node, matches, lists});
-            if (isLocaleEntry(node)) {
-                readReparsedOwnText(childElement(node, "ianaTag"), text);
-                if (localeMatch.matches(text)) {
-                    lastMatch = node;
-                    ++matches;
+            const char* name = node.name();
+            XmlNode child;
+            // Only elements have a name; a text holds nothing to find.
+            if (*name != '\0') {
+                if (depth > 0 && (sameName(name, "properties") || sameName(name, "font")))
+                    open.push_back({depth, matches, lists});
+                if (isLocaleEntry(node, name)) {
+                    readReparsedOwnText(childElement(node, "ianaTag"), text);
+                    if (localeMatch.matches(text)) {
+                        lastMatch = node;
+                        ++matches;
+                    }
+                } else if (sameName(name, listElement)) {
+                    ++lists;
                 }
-            } else if (hasName(node, listElement)) {
-                ++lists;
+                child = node.first_child();
             }
-            if (XmlNode child = node.first_child()) {
+            if (child) {
                 node = child;
+                ++depth;
                 continue;
             }
             for (;;) {
-                if (!open.empty() && open.back().element == node) {
+                if (!open.empty() && open.back().depth == depth) {
                     const Open& left = open.back();
                     known[node.internal_object()] = {matches > left.matchesBefore ? lastMatch : XmlNode(),
                                                      lists > left.listsBefore};
                     open.pop_back();
                 }
-                if (node == top)
+                if (depth == 0)
                     return {lastMatch, lists > 0};
                 if (XmlNode sibling = node.next_sibling()) {
                     node = sibling;
                     break;
                 }
                 node = node.parent();
+                --depth;
             }
         }
     }

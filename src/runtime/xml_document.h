@@ -4,7 +4,6 @@
 // never an error: every operation takes it to mean "no node". A holder belongs to one thread.
 #pragma once
 
-#include <cstring>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -84,10 +83,17 @@ XmlNode childElement(XmlNode node, std::u16string_view name);
 
 // Lean reading of large documents: element names are compared as UTF-8 (the caller's names are
 // ASCII) without converting them, and texts are converted into a buffer the caller reuses.
+// own, a node's name, is name.
+inline bool sameName(const char* own, const char* name) {
+    // Names are short: compared here rather than through a call.
+    while (*own != '\0' && *own == *name) {
+        ++own;
+        ++name;
+    }
+    return *own == *name;
+}
 inline bool hasName(XmlNode node, const char* name) {
-    // Most names differ in their first letter; the full comparison is left for those that do not.
-    const char* own = node.name();
-    return own[0] == name[0] && (own[0] == '\0' || std::strcmp(own + 1, name + 1) == 0);
+    return sameName(node.name(), name);
 }
 XmlNode childElement(XmlNode node, const char* name);
 // The node after node in document order within scope's subtree (scope excluded); null after the

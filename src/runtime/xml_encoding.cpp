@@ -1,7 +1,12 @@
 #include "runtime/xml_encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace glyphdeck {
 namespace {
@@ -22,6 +27,47 @@ bool isAsciiBlock(const char* bytes) {
     return (block & 0x8080808080808080) == 0;
 }
 
+// Copies the ASCII run at the start of units into out, narrowed; returns how many units it copied.
+size_t narrowAsciiRun(const char16_t* units, size_t count, char* out) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= count; i += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(first, second), high),
+                                              _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
+    }
+#endif
+    for (; i + kBlock <= count && isAsciiBlock(units + i); i += kBlock) {
+        for (size_t k = 0; k < kBlock; ++k)
+            out[i + k] = static_cast<char>(units[i + k]);
+    }
+    return i;
+}
+
+// Copies the ASCII run at the start of bytes into out, widened; returns how many bytes it copied.
+size_t widenAsciiRun(const char* bytes, size_t count, char16_t* out) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= count; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(block) != 0)
+            break;
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(block, zero));
+    }
+#endif
+    for (; i + kBlock <= count && isAsciiBlock(bytes + i); i += kBlock) {
+        for (size_t k = 0; k < kBlock; ++k)
+            out[i + k] = static_cast<unsigned char>(bytes[i + k]);
+    }
+    return i;
+}
+
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
@@ -32,11 +78,9 @@ char* utf16ToParserUtf8(std::u16string_view text, char* out) {
     const char16_t* at = text.data();
     const char16_t* const end = at + text.size();
     while (at < end) {
-        if (end - at >= static_cast<std::ptrdiff_t>(kBlock) && isAsciiBlock(at)) {
-            for (size_t i = 0; i < kBlock; ++i)
-                out[i] = static_cast<char>(at[i]);
-            at += kBlock;
-            out += kBlock;
+        if (const size_t run = narrowAsciiRun(at, static_cast<size_t>(end - at), out)) {
+            at += run;
+            out += run;
             continue;
         }
         const char32_t unit = *at++;
@@ -64,7 +108,7 @@ char* utf16ToParserUtf8(std::u16string_view text, char* out) {
 size_t appendParserUtf16(std::string_view text, std::u16string& out) {
     // Converted through a small buffer that stays in cache, then appended in one go.
     constexpr size_t kChunk = 1024;
-    char16_t units[kChunk + kBlock];
+    char16_t units[kChunk + 16];
     size_t filled = 0;
     size_t i = 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -74,11 +118,10 @@ size_t appendParserUtf16(std::string_view text, std::u16string& out) {
             out.append(units, filled);
             filled = 0;
         }
-        if (size - i >= kBlock && isAsciiBlock(text.data() + i)) {
-            for (size_t k = 0; k < kBlock; ++k)
-                units[filled + k] = bytes[i + k];
-            filled += kBlock;
-            i += kBlock;
+        if (const size_t run =
+                widenAsciiRun(text.data() + i, std::min(size - i, kChunk - filled), units + filled)) {
+            filled += run;
+            i += run;
             continue;
         }
         const unsigned char lead = bytes[i];

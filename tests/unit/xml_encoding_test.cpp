@@ -20,6 +20,8 @@ std::u16string randomUnits(std::mt19937& random, size_t length) {
     for (size_t i = 0; i < length; ++i) {
         const auto& [low, high] = kRanges[random() % std::size(kRanges)];
         text += static_cast<char16_t>(low + random() % (high - low + 1));
+        if (random() % 7 == 0)
+            text.append(random() % 40, u'x');  // an ASCII run, long enough for the block-wise copy
         if (random() % 5 == 0) {
             // A well-formed pair, so that pairs meet lone surrogates on both sides.
             text += static_cast<char16_t>(0xD800 + random() % 0x400);
