@@ -159,15 +159,18 @@ class FontListReader {
             if (*name == '\0')
                 continue;  // a text: nothing to read, nothing under it
             const size_t field = propertyField(name, expected);
+            bool onlyText = false;
+            if (field < kPropertyCount && !seen[field])
+                onlyText = readReparsedOwnText(child, *targets[field]);
+            else
+                onlyText = holdsOnlyText(child);
             if (field < kPropertyCount) {
-                if (!seen[field])
-                    readReparsedOwnText(child, *targets[field]);
                 seen.set(field);
                 expected = field + 1;
             }
             // The fields hold text alone; the locale entries and any nested list are found under the
             // other children.
-            if (known == nullptr && !holdsOnlyText(child)) {
+            if (known == nullptr && !onlyText) {
                 const SubtreeFacts found = walk(child);
                 if (found.lastMatch)
                     facts.lastMatch = found.lastMatch;

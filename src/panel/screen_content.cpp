@@ -194,7 +194,8 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
     payload.reserve(builder.estimatedLength + builder.estimatedLength / 50 + 64);
     document.toXmlString(payload);
     if (view.uiInitialized)
-        sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kUpdateSyncedScreen, payload);
+        sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kUpdateSyncedScreen,
+                     std::move(payload));
 }
 
 }  // namespace glyphdeck

@@ -127,15 +127,6 @@ std::u16string ownText(XmlNode node) {
     return text;
 }
 
-// The parser keeps no text node of white space alone, so such a node does not come back.
-bool isWhiteSpaceOnly(const char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
-            return false;
-    }
-    return true;
-}
-
 // The slow way, for the texts that a round trip changes (line ends, invalid UTF-8 that character
 // references can produce, texts side by side): the round trip itself, on the nodes first to last.
 bool reparseText(XmlNode first, XmlNode last, std::u16string& out) {
@@ -161,25 +152,27 @@ bool reparseText(XmlNode first, XmlNode last, std::u16string& out) {
 
 // A text node's value after a serialise-and-parse round trip; false when the node would not come
 // back. Well-formed UTF-8 without a carriage return comes back unchanged.
-bool reparsedValue(XmlNode text, std::u16string& out) {
+bool reparsedValue(XmlNode text, pugi::xml_node_type type, std::u16string& out) {
+    // One look at the value decides: most are short ASCII texts, which come back as they are. The
+    // parser keeps no text node of white space alone, so such a node does not come back.
     const char* value = text.value();
-    if (std::strchr(value, '\r') == nullptr) {
-        if (text.type() == pugi::node_pcdata && isWhiteSpaceOnly(value))
-            return false;
-        if (assignUtf16(value, out))
-            return true;
+    bool ascii = true;
+    bool whiteSpaceOnly = true;
+    size_t length = 0;
+    for (; value[length] != '\0'; ++length) {
+        const auto byte = static_cast<unsigned char>(value[length]);
+        if (byte == '\r')
+            return reparseText(text, text, out);
+        ascii = ascii && byte < 0x80;
+        whiteSpaceOnly = whiteSpaceOnly && (byte == ' ' || byte == '\t' || byte == '\n');
     }
-    return reparseText(text, text, out);
-}
-
-// The last of the text nodes that stand side by side from text on. The parser leaves two of them
-// where it dropped a comment or a processing instruction; written out they become one text.
-XmlNode lastOfTextRun(XmlNode text) {
-    if (text.type() != pugi::node_pcdata)
-        return text;
-    while (text.next_sibling().type() == pugi::node_pcdata)
-        text = text.next_sibling();
-    return text;
+    if (type == pugi::node_pcdata && whiteSpaceOnly)
+        return false;
+    if (ascii) {
+        out.assign(value, value + length);
+        return true;
+    }
+    return assignUtf16(std::string_view(value, length), out) || reparseText(text, text, out);
 }
 
 bool canHoldChildren(XmlNode node) {
@@ -405,16 +398,37 @@ void readOwnText(XmlNode node, std::u16string& out) {
     assignUtf16(text.value(), out);
 }
 
-void readReparsedOwnText(XmlNode node, std::u16string& out) {
-    for (XmlNode child = node.first_child(); child; child = child.next_sibling()) {
-        if (!isText(child))
+bool readReparsedOwnText(XmlNode node, std::u16string& out) {
+    bool found = false;
+    bool onlyText = true;
+    for (XmlNode child = node.first_child(); child;) {
+        const pugi::xml_node_type type = child.type();
+        XmlNode next = child.next_sibling();
+        if (type == pugi::node_element) {
+            onlyText = false;
+            if (found)
+                return false;
+            child = next;
             continue;
-        const XmlNode last = lastOfTextRun(child);
-        if (last == child ? reparsedValue(child, out) : reparseText(child, last, out))
-            return;
-        child = last;
+        }
+        if (!found && (type == pugi::node_pcdata || type == pugi::node_cdata)) {
+            if (type == pugi::node_pcdata && next.type() == pugi::node_pcdata) {
+                // Texts side by side, where the parser dropped a comment or a processing instruction:
+                // written out they become one text.
+                XmlNode last = next;
+                while (last.next_sibling().type() == pugi::node_pcdata)
+                    last = last.next_sibling();
+                found = reparseText(child, last, out);
+                next = last.next_sibling();
+            } else {
+                found = reparsedValue(child, type, out);
+            }
+        }
+        child = next;
     }
-    out.clear();
+    if (!found)
+        out.clear();
+    return onlyText;
 }
 
 }  // namespace glyphdeck

@@ -109,6 +109,7 @@ void readOwnText(XmlNode node, std::u16string& out);
 // again: text nodes of white space alone are gone, line ends are normalised, what character
 // references made invalid in UTF-8 is cleaned as the UTF-16 parse cleans it, and texts that a
 // dropped comment or processing instruction kept apart read as one.
-void readReparsedOwnText(XmlNode element, std::u16string& out);
+// Returns holdsOnlyText(element), found on the way.
+bool readReparsedOwnText(XmlNode element, std::u16string& out);
 
 }  // namespace glyphdeck
