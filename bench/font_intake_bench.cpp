@@ -198,6 +198,9 @@ const bool registered = [] {
     registerShape(nestedShape("20000_nested", 20000));
     addRatio({"per font, intake of 50000 / intake of 10000", "intake/50000_in_families_of_10",
               "intake/10000_in_families_of_10", 50000, 10000, 1.15});
+    // The parse alone, for what the machine's memory does to the larger list.
+    addRatio({"per font, plain parse of 50000 / of 10000", "plain_parse/50000_in_families_of_10",
+              "plain_parse/10000_in_families_of_10", 50000, 10000});
     addRatio({"intake, 10000 in one family / in families of 10", "intake/10000_in_one_family",
               "intake/10000_in_families_of_10", 1, 1, 1.5});
     addRatio({"per font, intake of 20000 nested / 2000 nested", "intake/20000_nested", "intake/2000_nested",
