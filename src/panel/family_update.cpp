@@ -76,7 +76,7 @@ void FamilyUpdate::touch(size_t position) {
     arrivals.emplace_back(arrivalCount, static_cast<uint32_t>(position));
 }
 
-void FamilyUpdate::update(Font font) {
+void FamilyUpdate::update(Font& font) {
     const size_t position = find(font.id);
     const bool stored = position != kNotFound;
     countDownloading(family, stored && isDownloading(family.fonts[position]), font);
@@ -89,7 +89,7 @@ void FamilyUpdate::update(Font font) {
         ++notDeactivated;
     size_t at = position;
     if (stored) {
-        family.fonts[position] = std::move(font);
+        std::swap(family.fonts[position], font);
     } else {
         at = family.fonts.size();
         family.fonts.push_back(std::move(font));

@@ -23,8 +23,9 @@ class FamilyUpdate {
   public:
     explicit FamilyUpdate(FontFamily& family);
 
-    // As updateFont(family, font).
-    void update(Font font);
+    // As updateFont(family, font). font is taken over; it is left holding the copy it replaced (or
+    // nothing of worth), so that a reader can fill it again without allocating.
+    void update(Font& font);
     // As removeFont(family, fontId, -1, true).
     void remove(const std::u16string& fontId);
     // Whether the family has no fonts left.

@@ -71,6 +71,16 @@ struct LocaleMatch {
     std::u16string language;
 };
 
+// font as a default Font, its storage kept.
+void clearFont(Font& font) {
+    for (std::u16string* field :
+         {&font.id, &font.fullName, &font.conflictingFontName, &font.variationName, &font.sortOrder,
+          &font.owner, &font.installState, &font.installStateUpdatedAt, &font.expiredAt, &font.syncFontId,
+          &font.familyWebId, &font.fvd})
+        field->clear();
+    font.status = kDefaultFontStatus;
+}
+
 // What a walk of one element's subtree finds: the last locale entry that matches the panel's locale,
 // and whether an element named as the font list is there.
 struct SubtreeFacts {
@@ -93,7 +103,9 @@ class FontListReader {
     // Reads one font into the store. Returns whether the font's subtree holds a font list of its own,
     // whose fonts are then still to be read.
     bool intake(XmlNode fontElement, int& code) {
-        Font font;
+        // The font is read into storage kept from font to font.
+        Font& font = scratch;
+        clearFont(font);
         familyName.clear();
         localizedFamilyName.clear();
         familyURL.clear();
@@ -122,7 +134,7 @@ class FontListReader {
                 holdsList =
                     holdsList || (holdsOnlyText(child) ? sameName(name, listElement) : walk(child).holdsList);
         }
-        storeFont(std::move(font));
+        storeFont(font);
         return holdsList;
     }
 
@@ -257,7 +269,7 @@ class FontListReader {
     // The family is updated where it is stored; a family not stored yet is stored first, under its
     // display name. Fonts of one family mostly come one after another, so the last family is tried
     // before the store is searched.
-    void storeFont(Font font) {
+    void storeFont(Font& font) {
         const std::u16string& displayName = localizedFamilyName.empty() ? familyName : localizedFamilyName;
         if (lastFamily == store.end() || !sameFamilyKey(displayName, lastFamily->first)) {
             lastFamily = findOrAddFamily(displayName);
@@ -268,7 +280,7 @@ class FontListReader {
         FontFamily& family = lastFamily->second;
         family.updated = true;
         if (font.status != u"deactivated")
-            lastUpdate->update(std::move(font));
+            lastUpdate->update(font);
         else
             lastUpdate->remove(font.id);
         if (lastUpdate->empty())
@@ -304,6 +316,7 @@ class FontListReader {
     std::u16string familyURL;
     bool holdsList = false;
     std::u16string text;
+    Font scratch;
 };
 
 }  // namespace

@@ -19,10 +19,13 @@ enum FamilyStatus : int32_t {
     NotEvaluated = 6,
 };
 
+// The status of a font the agent gave no valid status for.
+inline constexpr const char16_t* kDefaultFontStatus = u"deactivated";
+
 struct Font {
     std::u16string id;
     std::u16string fullName;
-    std::u16string status = u"deactivated";
+    std::u16string status = kDefaultFontStatus;
     std::u16string conflictingFontName;
     std::u16string variationName;
     std::u16string sortOrder;
