@@ -1,11 +1,13 @@
-// The worker's pass over a large change (1,000 families of ten fonts each) beside a plain
-// serialisation of the payload it sends, and the time "ShuttingDown" takes with the default period.
+// The worker's pass over a large change (1,000 families of ten fonts each) beside one serialisation
+// of the payload it sends into storage already grown to its size, and the time "ShuttingDown" takes
+// with the default period.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "bench_run.h"
 #include "panel/font_model.h"
 #include "panel/serifon_message_manager.h"
 #include "runtime/xml_document.h"
@@ -102,7 +104,7 @@ void BM_WorkerPassSyncedScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkerPassSyncedScreen)->Unit(benchmark::kMillisecond);
 
-// The same payload, already a document, written out the way every payload is.
+// The same payload, already a document, written out the way every payload is, into warm storage.
 void BM_PlainSerialisationOfThePayload(benchmark::State& state) {
     SerifonMessageManager manager;
     startSynced(manager, &keepPayload);
@@ -118,21 +120,23 @@ void BM_PlainSerialisationOfThePayload(benchmark::State& state) {
         state.SkipWithError("the pass sent no parsable payload");
         return;
     }
-    // Each write goes into a fresh string, as the pass's does.
     std::u16string out;
+    out.reserve(lastPayload.size());
     for (auto _ : state) {
-        std::u16string written;
-        document.toXmlString(written);
-        benchmark::DoNotOptimize(written.data());
-        state.PauseTiming();
-        out = std::move(written);
-        state.ResumeTiming();
+        document.toXmlString(out);
+        benchmark::DoNotOptimize(out.data());
     }
     if (out != lastPayload)
         state.SkipWithError("the document does not write the pass's payload");
     state.counters["payload_chars"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_PlainSerialisationOfThePayload)->Unit(benchmark::kMillisecond);
+
+const bool registered = [] {
+    bench::addRatio({"worker pass / warm serialisation of its payload", "BM_WorkerPassSyncedScreen",
+                     "BM_PlainSerialisationOfThePayload", 1, 1, 2.5});
+    return true;
+}();
 
 // From "ShuttingDown" arriving to its answer, while the worker sleeps its default 1000 ms period.
 void BM_ShuttingDownWithDefaultPeriod(benchmark::State& state) {

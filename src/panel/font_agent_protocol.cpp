@@ -37,19 +37,26 @@ XmlNode firstFontList(XmlNode document) {
 }
 
 // The intake of one font message, already parsed: scope is where its fonts are looked for (null when
-// the message holds none), loggedText what the message is logged as.
+// the message holds none), loggedText what the message is logged as. The state lock is held while the
+// model changes only: the message was parsed and its log text written before, and the lines around
+// the change are logged outside it.
 void takeFontMessage(SerifonMessageManager& manager, const std::u16string& loggedText, XmlNode scope,
                      int mode, FontTextReading reading) {
-    platform::ScopedLock guard(manager.messengerLock);
     logging::panel(logging::kInfo, u"Vexlite Message Received: %s", loggedText);
-    manager.view.lastParseCode = parseFontList(scope, mode, reading, manager.locale, manager.fontFamilies);
-    logging::panel(logging::kInfo, u"Parsed Vexlite Message with return code: %d",
-                   manager.view.lastParseCode);
-    manager.view.fontDataChanged = true;
-    if (!manager.view.panelVisible && manager.view.lastParseCode == kDownloadFailedMet &&
-        !manager.session.syncOff && (mode == 0 || mode == 1))
+    int code = kNothingParsed;
+    bool errorPin = false;
+    {
+        platform::ScopedLock guard(manager.messengerLock);
+        code = parseFontList(scope, mode, reading, manager.locale, manager.fontFamilies);
+        manager.view.lastParseCode = code;
+        manager.view.fontDataChanged = true;
+        errorPin = !manager.view.panelVisible && code == kDownloadFailedMet && !manager.session.syncOff &&
+                   (mode == 0 || mode == 1);
+        manager.view.waitingForFontsInfo = false;
+    }
+    logging::panel(logging::kInfo, u"Parsed Vexlite Message with return code: %d", code);
+    if (errorPin)
         logging::panel(logging::kDetail, u"Setting Error Pin on Menu Bar");
-    manager.view.waitingForFontsInfo = false;
 }
 
 // After the lock is released, so that the worker's next pass sees the whole change.
@@ -60,7 +67,7 @@ void requireUpdate(SerifonMessageManager& manager) {
 
 }  // namespace
 
-AnswerResult SerifonMessageManager::FontsInfoResponse(const std::u16string& payload) {
+AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payload) {
     logging::panel(logging::kInfo, u"FontsInfoResponse Message Received from Vexlite");
     {
         platform::ScopedLock guard(messengerLock);
@@ -71,7 +78,8 @@ AnswerResult SerifonMessageManager::FontsInfoResponse(const std::u16string& payl
     document.loadXml(payload);
     const XmlNode fontsInfo = firstFontList(document.document());
     std::u16string fontsInfoText;
-    if (fontsInfo) {
+    // The text is only ever logged.
+    if (fontsInfo && hostLog() != nullptr) {
         // The list is most of the payload and serialises to about its size: one allocation, not a
         // series of ever larger copies.
         fontsInfoText.reserve(payload.size());

@@ -2,7 +2,10 @@
 
 #include <bitset>
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
+#include "panel/family_update.h"
 #include "panel/font_model.h"
 #include "panel/serifon_message_manager.h"
 #include "runtime/log.h"
@@ -29,34 +32,23 @@ constexpr size_t kPropertyCount = std::size(kPropertyNames);
 
 // The index of child's name in kPropertyNames, kPropertyCount when it is none of them. The agent
 // writes the fields in one order, so the one after the last found is tried first.
-size_t propertyField(XmlNode child, size_t expected) {
-    if (expected < kPropertyCount && hasName(child, kPropertyNames[expected]))
+size_t propertyField(const char* name, size_t expected) {
+    if (expected < kPropertyCount && sameName(name, kPropertyNames[expected]))
         return expected;
     for (size_t i = 0; i < kPropertyCount; ++i) {
-        if (hasName(child, kPropertyNames[i]))
+        if (sameName(name, kPropertyNames[i]))
             return i;
     }
     return kPropertyCount;
 }
 
-// A locale entry is a locale element under properties/i18n/locales.
-bool isLocaleEntry(XmlNode node) {
-    if (!hasName(node, "locale"))
+// A locale entry is a locale element under properties/i18n/locales; name is the node's.
+bool isLocaleEntry(XmlNode node, const char* name) {
+    if (!sameName(name, "locale"))
         return false;
     const XmlNode locales = node.parent();
     const XmlNode i18n = locales.parent();
     return hasName(locales, "locales") && hasName(i18n, "i18n") && hasName(i18n.parent(), "properties");
-}
-
-// Whether top or an element under it is named name.
-bool subtreeHolds(XmlNode top, const char* name) {
-    if (holdsOnlyText(top))
-        return hasName(top, name);
-    for (XmlNode node = top; node; node = nextInSubtree(node, top)) {
-        if (hasName(node, name))
-            return true;
-    }
-    return false;
 }
 
 // The panel's locale as a font's locale entries are matched against it: an entry matches when its
@@ -79,6 +71,23 @@ struct LocaleMatch {
     std::u16string language;
 };
 
+// font as a default Font, its storage kept.
+void clearFont(Font& font) {
+    for (std::u16string* field :
+         {&font.id, &font.fullName, &font.conflictingFontName, &font.variationName, &font.sortOrder,
+          &font.owner, &font.installState, &font.installStateUpdatedAt, &font.expiredAt, &font.syncFontId,
+          &font.familyWebId, &font.fvd})
+        field->clear();
+    font.status = kDefaultFontStatus;
+}
+
+// What a walk of one element's subtree finds: the last locale entry that matches the panel's locale,
+// and whether an element named as the font list is there.
+struct SubtreeFacts {
+    XmlNode lastMatch;
+    bool holdsList = false;
+};
+
 // Reads font elements one by one into the store. The texts of the font being read live in members
 // so that their storage is reused from font to font.
 class FontListReader {
@@ -94,21 +103,25 @@ class FontListReader {
     // Reads one font into the store. Returns whether the font's subtree holds a font list of its own,
     // whose fonts are then still to be read.
     bool intake(XmlNode fontElement, int& code) {
-        Font font;
+        // The font is read into storage kept from font to font.
+        Font& font = scratch;
+        clearFont(font);
         familyName.clear();
         localizedFamilyName.clear();
         familyURL.clear();
-        holdsList = false;
+        const SubtreeFacts* facts = knownFacts(fontElement);
+        holdsList = facts != nullptr && facts->holdsList;
         for (XmlNode child = fontElement.first_child(); child; child = child.next_sibling()) {
-            if (hasName(child, "properties")) {
+            const char* name = child.name();
+            if (sameName(name, "properties")) {
                 readProperties(child, font);
                 continue;
             }
-            if (hasName(child, "id")) {
+            if (sameName(name, "id")) {
                 readOwnChildText(child, font.id);
-            } else if (hasName(child, "conflictingFontName")) {
+            } else if (sameName(name, "conflictingFontName")) {
                 readOwnChildText(child, font.conflictingFontName);
-            } else if (hasName(child, "status")) {
+            } else if (sameName(name, "status")) {
                 readOwnChildText(child, text);
                 if (isFontStatus(text))
                     font.status = text;
@@ -117,10 +130,18 @@ class FontListReader {
                 else if (text == u"conflict")
                     code = kConflictMet;
             }
-            holdsList = holdsList || subtreeHolds(child, listElement);
+            if (facts == nullptr)
+                holdsList =
+                    holdsList || (holdsOnlyText(child) ? sameName(name, listElement) : walk(child).holdsList);
         }
-        storeFont(std::move(font));
+        storeFont(font);
         return holdsList;
+    }
+
+    // Gives every family the order its fonts arrived in. Call once, after the last font.
+    void finish() {
+        for (auto& [family, update] : updates)
+            update.finish();
     }
 
   private:
@@ -131,8 +152,7 @@ class FontListReader {
             readOwnText(child, out);
     }
 
-    // Each properties element sets every field it gives, a missing child giving the empty text. One
-    // walk over its subtree reads the fields and finds the locale entries.
+    // Each properties element sets every field it gives, a missing child giving the empty text.
     void readProperties(XmlNode properties, Font& font) {
         logging::panel(logging::kDetail, u"Current OS Locale: %s", localeMatch.locale);
         std::u16string* const targets[kPropertyCount] = {
@@ -143,54 +163,127 @@ class FontListReader {
         for (std::u16string* target : targets)
             target->clear();
         std::bitset<kPropertyCount> seen;
-        XmlNode lastMatch;
         size_t expected = 0;
+        const SubtreeFacts* known = knownFacts(properties);
+        SubtreeFacts facts = known != nullptr ? *known : SubtreeFacts{};
         for (XmlNode child = properties.first_child(); child; child = child.next_sibling()) {
-            const size_t field = propertyField(child, expected);
+            const char* name = child.name();
+            if (*name == '\0')
+                continue;  // a text: nothing to read, nothing under it
+            const size_t field = propertyField(name, expected);
+            bool onlyText = false;
+            if (field < kPropertyCount && !seen[field])
+                onlyText = readReparsedOwnText(child, *targets[field]);
+            else
+                onlyText = holdsOnlyText(child);
             if (field < kPropertyCount) {
-                if (!seen[field])
-                    readReparsedOwnText(child, *targets[field]);
                 seen.set(field);
                 expected = field + 1;
-                if (holdsOnlyText(child))
-                    continue;
             }
-            for (XmlNode node = child; node; node = nextInSubtree(node, child)) {
-                if (isLocaleEntry(node)) {
-                    readReparsedOwnText(childElement(node, "ianaTag"), text);
-                    if (localeMatch.matches(text))
-                        lastMatch = node;
-                } else {
-                    holdsList = holdsList || hasName(node, listElement);
-                }
+            // The fields hold text alone; the locale entries and any nested list are found under the
+            // other children.
+            if (known == nullptr && !onlyText) {
+                const SubtreeFacts found = walk(child);
+                if (found.lastMatch)
+                    facts.lastMatch = found.lastMatch;
+                facts.holdsList = facts.holdsList || found.holdsList;
             }
         }
+        holdsList = holdsList || facts.holdsList;
         // Only the last matching entry counts, so only its names are read.
         localizedFamilyName.clear();
-        if (lastMatch) {
-            readReparsedOwnText(childElement(lastMatch, "fullName"), text);
+        if (facts.lastMatch) {
+            readReparsedOwnText(childElement(facts.lastMatch, "fullName"), text);
             if (!text.empty())
                 font.fullName = text;
-            readReparsedOwnText(childElement(lastMatch, "familyName"), localizedFamilyName);
+            readReparsedOwnText(childElement(facts.lastMatch, "familyName"), localizedFamilyName);
+        }
+    }
+
+    // The facts of a font or properties element that an earlier walk passed through; null when none
+    // did. Only font lists nested in a font are walked through, so a flat list keeps nothing here.
+    const SubtreeFacts* knownFacts(XmlNode element) const {
+        if (known.empty())
+            return nullptr;
+        const auto found = known.find(element.internal_object());
+        return found == known.end() ? nullptr : &found->second;
+    }
+
+    // One walk over top's subtree, top included. The facts of each font and properties element under
+    // top are kept as the walk leaves it, so that reading a nested font walks nothing again and a
+    // font list nested to any depth costs its size.
+    SubtreeFacts walk(XmlNode top) {
+        struct Open {
+            size_t depth;
+            size_t matchesBefore;
+            size_t listsBefore;
+        };
+        std::vector<Open> open;
+        XmlNode lastMatch;
+        size_t matches = 0;
+        size_t lists = 0;
+        size_t depth = 0;
+        XmlNode node = top;
+        for (;;) {
+            const char* name = node.name();
+            XmlNode child;
+            // Only elements have a name; a text holds nothing to find.
+            if (*name != '\0') {
+                if (depth > 0 && (sameName(name, "properties") || sameName(name, "font")))
+                    open.push_back({depth, matches, lists});
+                if (isLocaleEntry(node, name)) {
+                    readReparsedOwnText(childElement(node, "ianaTag"), text);
+                    if (localeMatch.matches(text)) {
+                        lastMatch = node;
+                        ++matches;
+                    }
+                } else if (sameName(name, listElement)) {
+                    ++lists;
+                }
+                child = node.first_child();
+            }
+            if (child) {
+                node = child;
+                ++depth;
+                continue;
+            }
+            for (;;) {
+                if (!open.empty() && open.back().depth == depth) {
+                    const Open& left = open.back();
+                    known[node.internal_object()] = {matches > left.matchesBefore ? lastMatch : XmlNode(),
+                                                     lists > left.listsBefore};
+                    open.pop_back();
+                }
+                if (depth == 0)
+                    return {lastMatch, lists > 0};
+                if (XmlNode sibling = node.next_sibling()) {
+                    node = sibling;
+                    break;
+                }
+                node = node.parent();
+                --depth;
+            }
         }
     }
 
     // The family is updated where it is stored; a family not stored yet is stored first, under its
     // display name. Fonts of one family mostly come one after another, so the last family is tried
     // before the store is searched.
-    void storeFont(Font font) {
+    void storeFont(Font& font) {
         const std::u16string& displayName = localizedFamilyName.empty() ? familyName : localizedFamilyName;
-        if (lastFamily == store.end() || !sameFamilyKey(displayName, lastFamily->first))
+        if (lastFamily == store.end() || !sameFamilyKey(displayName, lastFamily->first)) {
             lastFamily = findOrAddFamily(displayName);
-        else if (!familyURL.empty())
+            lastUpdate = &updates.try_emplace(&lastFamily->second, lastFamily->second).first->second;
+        } else if (!familyURL.empty()) {
             lastFamily->second.familyURL = familyURL;
+        }
         FontFamily& family = lastFamily->second;
         family.updated = true;
         if (font.status != u"deactivated")
-            updateFont(family, std::move(font));
+            lastUpdate->update(font);
         else
-            removeFont(family, font.id, -1, true);
-        if (family.fonts.empty())
+            lastUpdate->remove(font.id);
+        if (lastUpdate->empty())
             family.currStatus = Deactivated;
     }
 
@@ -213,12 +306,17 @@ class FontListReader {
     const LocaleMatch localeMatch;
     FontFamilyStore& store;
     FontFamilyStore::iterator lastFamily;
+    // The families this message changed, each with its update.
+    std::unordered_map<FontFamily*, FamilyUpdate> updates;
+    FamilyUpdate* lastUpdate = nullptr;
+    std::unordered_map<const void*, SubtreeFacts> known;
     // The font being read.
     std::u16string familyName;  // as received: the family's nonLocalizedName
     std::u16string localizedFamilyName;
     std::u16string familyURL;
     bool holdsList = false;
     std::u16string text;
+    Font scratch;
 };
 
 }  // namespace
@@ -249,6 +347,7 @@ int parseFontList(XmlNode scope, int mode, FontTextReading reading, const std::u
         // A font's subtree has been read whole unless it holds a font list.
         node = holdsList ? nextInSubtree(node, scope) : nextAfterSubtree(node, scope);
     }
+    reader.finish();
     return code;
 }
 

@@ -22,10 +22,11 @@ inline constexpr int kConflictMet = 1;
 inline constexpr int kDownloadFailedMet = 2;
 inline constexpr int kFontsParsed = 3;
 
-// Reads every font element in scope's subtree, in document order, into the store: mode 1 the font
+// Reads every font element in scope's subtree, in document order, into store: mode 1 the font
 // children of fontsInfo elements, mode 0 those of push elements. Returns the parse code: 0 for a null
 // scope or another mode, else as the fonts give it (mode 1 starts at 3, mode 0 at 0). locale is the
-// panel's, to pick localized names.
+// panel's, to pick localized names. The cost is linear in the size of the list, whatever the size of
+// the families and however deep font lists nest.
 int parseFontList(XmlNode scope, int mode, FontTextReading reading, const std::u16string& locale,
                   FontFamilyStore& store);
 

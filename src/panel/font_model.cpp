@@ -11,11 +11,15 @@ char16_t foldAsciiLetter(char16_t c) {
     return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
 }
 
+}  // namespace
+
 bool isDownloading(const Font& font) {
     return font.status == u"downloading";
 }
 
-}  // namespace
+bool isActive(const Font& font) {
+    return font.status != u"deactivated";
+}
 
 bool CaseInsensitiveLess::operator()(const std::u16string& left, const std::u16string& right) const {
     return std::lexicographical_compare(
@@ -60,20 +64,32 @@ bool findDownloadingFontIndex(const FontFamily& family, const std::u16string& fo
     return false;
 }
 
-void updateFont(FontFamily& family, Font font) {
-    int index = -1;
-    const bool hadDownloadingCopy = findDownloadingFontIndex(family, font.id, index);
+void countDownloading(FontFamily& family, bool hadDownloadingCopy, const Font& font) {
     if (isDownloading(font) && !hadDownloadingCopy)
         ++family.downloadingCount;
     if (!isDownloading(font) && hadDownloadingCopy)
         --family.downloadingCount;
+}
+
+void forgetFont(FontFamily& family, const std::u16string& fontId) {
+    family.failedFonts.erase(fontId);
+    logging::panel(logging::kInfo, u"Removing Font %s from family %s", fontId, family.familyName);
+}
+
+void logFontUpdated(const FontFamily& family, const Font& font) {
+    logging::panel(logging::kInfo, u"Updated Font %s from family %s with status %s", font.fullName,
+                   family.familyName, font.status);
+}
+
+void updateFont(FontFamily& family, Font font) {
+    int index = -1;
+    countDownloading(family, findDownloadingFontIndex(family, font.id, index), font);
     if (findFontIndex(family, font.id, index))
         removeFont(family, font.id, index, false);
     family.fonts.push_back(std::move(font));
     const Font& stored = family.fonts.back();
     revaluateFontFamilyStatus(family, stored);
-    logging::panel(logging::kInfo, u"Updated Font %s from family %s with status %s", stored.fullName,
-                   family.familyName, stored.status);
+    logFontUpdated(family, stored);
 }
 
 int removeFont(FontFamily& family, const std::u16string& fontId, int index, bool adjustDownloading) {
@@ -85,8 +101,7 @@ int removeFont(FontFamily& family, const std::u16string& fontId, int index, bool
     if (adjustDownloading && findDownloadingFontIndex(family, fontId, downloadingIndex))
         --family.downloadingCount;
     // The font leaves last: fontId may be that font's own id.
-    family.failedFonts.erase(fontId);
-    logging::panel(logging::kInfo, u"Removing Font %s from family %s", fontId, family.familyName);
+    forgetFont(family, fontId);
     family.fonts.erase(family.fonts.begin() + index);
     return 1;
 }
@@ -95,7 +110,7 @@ void setFontError(FontFamily& family, const std::u16string& fontId, const std::u
     family.failedFonts[fontId] = kind;
 }
 
-void revaluateFontFamilyStatus(FontFamily& family, const Font& font) {
+void revaluateFontFamilyStatus(FontFamily& family, const Font& font, std::ptrdiff_t notDeactivated) {
     constexpr const char16_t* kFunction = u"revaluateFontFamilyStatus";
     if (font.status == u"conflict") {
         logging::write(logging::kFontFailure, logging::kPanelTag, kFunction,
@@ -112,9 +127,12 @@ void revaluateFontFamilyStatus(FontFamily& family, const Font& font) {
     }
     if (family.downloadingCount > 0)
         family.currStatus = Downloading;
-    const auto notDeactivated = std::count_if(family.fonts.begin(), family.fonts.end(),
-                                              [](const Font& f) { return f.status != u"deactivated"; });
     family.syncedOneFont = family.downloadingCount != notDeactivated;
+}
+
+void revaluateFontFamilyStatus(FontFamily& family, const Font& font) {
+    revaluateFontFamilyStatus(family, font,
+                              std::count_if(family.fonts.begin(), family.fonts.end(), isActive));
 }
 
 }  // namespace glyphdeck

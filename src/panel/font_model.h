@@ -3,6 +3,7 @@
 // under its state lock: host-thread handlers and the UI update worker share it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -18,10 +19,13 @@ enum FamilyStatus : int32_t {
     NotEvaluated = 6,
 };
 
+// The status of a font the agent gave no valid status for.
+inline constexpr const char16_t* kDefaultFontStatus = u"deactivated";
+
 struct Font {
     std::u16string id;
     std::u16string fullName;
-    std::u16string status = u"deactivated";
+    std::u16string status = kDefaultFontStatus;
     std::u16string conflictingFontName;
     std::u16string variationName;
     std::u16string sortOrder;
@@ -72,5 +76,17 @@ int removeFont(FontFamily& family, const std::u16string& fontId, int index, bool
 void setFontError(FontFamily& family, const std::u16string& fontId, const std::u16string& kind);
 // Recomputes currStatus, failedFonts and syncedOneFont after font was stored in family.
 void revaluateFontFamilyStatus(FontFamily& family, const Font& font);
+
+// The steps of updateFont and removeFont, for a reader that changes a family in place
+// (family_update.h). notDeactivated is the number of the family's fonts that are not deactivated.
+bool isDownloading(const Font& font);
+bool isActive(const Font& font);
+// The downloading count as updateFont adjusts it, for font replacing a copy that was or was not
+// downloading.
+void countDownloading(FontFamily& family, bool hadDownloadingCopy, const Font& font);
+// What removing a font does besides taking it out of fonts: its failure entry goes, and the line.
+void forgetFont(FontFamily& family, const std::u16string& fontId);
+void logFontUpdated(const FontFamily& family, const Font& font);
+void revaluateFontFamilyStatus(FontFamily& family, const Font& font, std::ptrdiff_t notDeactivated);
 
 }  // namespace glyphdeck

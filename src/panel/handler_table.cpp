@@ -5,8 +5,14 @@
 namespace glyphdeck {
 namespace {
 
+// Handlers that keep or log their payload take a copy; those that read a large one take it as it is.
 template <AnswerResult (SerifonMessageManager::*Method)(const std::u16string&)>
-AnswerResult payloadThunk(AppletMessageManager& target, const std::u16string& payload) {
+AnswerResult payloadThunk(AppletMessageManager& target, std::u16string_view payload) {
+    return (static_cast<SerifonMessageManager&>(target).*Method)(std::u16string(payload));
+}
+
+template <AnswerResult (SerifonMessageManager::*Method)(std::u16string_view)>
+AnswerResult payloadViewThunk(AppletMessageManager& target, std::u16string_view payload) {
     return (static_cast<SerifonMessageManager&>(target).*Method)(payload);
 }
 
@@ -62,7 +68,7 @@ void SerifonMessageManager::registerHandlers() {
     registerPayloadHandler(u"OnLearnMoreLinkClick", payloadThunk<&M::OnLearnMoreLinkClick>);
     // The font agent, through the command centre: the font list, a change of fonts, and its answer to
     // a retry request.
-    registerPayloadHandler(u"qhxn.fonts.FontsInfoResponse", payloadThunk<&M::FontsInfoResponse>);
+    registerPayloadHandler(u"qhxn.fonts.FontsInfoResponse", payloadViewThunk<&M::FontsInfoResponse>);
     registerPayloadHandler(u"qhxn.fonts.FontsInfoPush", payloadThunk<&M::FontsInfoPush>);
     registerPayloadHandler(u"qhxn.fonts.RetryFontSyncResponse", payloadThunk<&M::RetryFontSyncResponse>);
     // The font agent, through the command centre: its answer to a sync on or off request.

@@ -6,7 +6,7 @@
 #include "panel/serifon_message_manager.h"
 #include "runtime/log.h"
 #include "runtime/text_utils.h"
-#include "runtime/xml_document.h"
+#include "runtime/xml_text_writer.h"
 
 namespace glyphdeck {
 namespace {
@@ -14,22 +14,17 @@ namespace {
 constexpr const char16_t* kHeroImage = u"../../../Glyphdeck/resource/ui/resources/img/1x/kernwellSyncOn.png";
 constexpr const char16_t* kOwnerMismatch = u"Owner Mismatch";
 
-// Builds a payload and keeps an estimate of its serialised length, so that the text of a large view is
-// written into storage reserved once instead of growing through many copies.
-class PayloadBuilder {
+// The synced screen's families, written as they are read.
+class FamilyWriter {
   public:
-    XmlNode append(XmlNode parent, const char* name, std::u16string_view text = {}) {
-        // Start tag, end tag and the text; the reserve leaves room for what escaping adds.
-        estimatedLength += 2 * std::char_traits<char>::length(name) + 5 + text.size();
-        return appendTextElement(parent, name, text);
-    }
+    explicit FamilyWriter(XmlTextWriter& writer) : writer(writer) {}
 
-    void appendFamily(XmlNode root, FontFamily& family);
-
-    size_t estimatedLength = 0;
+    void writeFamily(FontFamily& family);
 
   private:
-    void appendFont(XmlNode familyNode, const Font& font);
+    void writeFont(const Font& font);
+
+    XmlTextWriter& writer;
 };
 
 std::u16string escaped(std::u16string text) {
@@ -84,34 +79,36 @@ const char16_t* familyStateText(const FontFamily& family) {
     return family.currStatus == Deactivated ? u"deactivated" : u"activated";
 }
 
-void PayloadBuilder::appendFont(XmlNode familyNode, const Font& font) {
-    const XmlNode info = append(familyNode, "fontsInfoList");
-    append(info, "fontID", font.id);
-    append(info, "fontTitle", escaped(font.variationName));
-    append(info, "fontOwner", font.owner);
-    append(info, "fontStatus", font.status);
-    append(info, "fontInstallState", font.installState);
-    append(info, "fontInstallStateUpdatedAt", font.installStateUpdatedAt);
-    append(info, "fontExpiredAt", font.expiredAt);
-    append(info, "fontSyncFontId", font.syncFontId);
-    append(info, "fontFamilyWebId", font.familyWebId);
-    append(info, "fontfvd", font.fvd);
+void FamilyWriter::writeFont(const Font& font) {
+    writer.open("fontsInfoList");
+    writer.element("fontID", font.id);
+    writer.element("fontTitle", escaped(font.variationName));
+    writer.element("fontOwner", font.owner);
+    writer.element("fontStatus", font.status);
+    writer.element("fontInstallState", font.installState);
+    writer.element("fontInstallStateUpdatedAt", font.installStateUpdatedAt);
+    writer.element("fontExpiredAt", font.expiredAt);
+    writer.element("fontSyncFontId", font.syncFontId);
+    writer.element("fontFamilyWebId", font.familyWebId);
+    writer.element("fontfvd", font.fvd);
+    writer.close("fontsInfoList");
 }
 
-void PayloadBuilder::appendFamily(XmlNode root, FontFamily& family) {
+void FamilyWriter::writeFamily(FontFamily& family) {
     logging::panel(logging::kInfo, u"Updating Font : %s , Font prevStatus = %d, currStatus = %d",
                    family.familyName, static_cast<int>(family.prevStatus),
                    static_cast<int>(family.currStatus));
-    const XmlNode familyNode = append(root, "fontFamily");
-    append(familyNode, "fontFamilyName", escaped(family.familyName));
-    append(familyNode, "fontFamilyNonLocalizedName", escaped(family.nonLocalizedName));
-    append(familyNode, "fontFamilyURL", family.familyURL);
-    append(familyNode, "syncedOneFont", family.syncedOneFont ? u"true" : u"false");
+    writer.open("fontFamily");
+    writer.element("fontFamilyName", escaped(family.familyName));
+    writer.element("fontFamilyNonLocalizedName", escaped(family.nonLocalizedName));
+    writer.element("fontFamilyURL", family.familyURL);
+    writer.element("syncedOneFont", family.syncedOneFont ? u"true" : u"false");
     const std::u16string owner = familyOwner(family);
     for (const Font* font : displayOrder(family))
-        appendFont(familyNode, *font);
-    append(familyNode, "owner", owner);
-    append(familyNode, "state", familyStateText(family));
+        writeFont(*font);
+    writer.element("owner", owner);
+    writer.element("state", familyStateText(family));
+    writer.close("fontFamily");
     family.prevStatus = family.currStatus;
 }
 
@@ -119,65 +116,75 @@ void PayloadBuilder::appendFamily(XmlNode root, FontFamily& family) {
 
 void SerifonMessageManager::buildUIInitData(std::u16string& out) {
     logging::panel(logging::kInfo, u"Sending INIT message to UI");
-    XmlDocument document;
-    const XmlNode root = document.loadTemplate(u"<data></data>");
-    PayloadBuilder builder;
-    const auto append = [&builder](XmlNode parent, const char* name, std::u16string_view text = {}) {
-        return builder.append(parent, name, text);
-    };
-    const XmlNode screens = append(root, "screens");
-    const XmlNode startSync = append(screens, "startSync");
-    append(startSync, "heroImgPath", kHeroImage);
-    append(startSync, "bulletPoints");
-    const XmlNode welcome = append(screens, "welcome");
-    append(welcome, "heroImgPath", kHeroImage);
-    append(welcome, "bulletPoints");
-    const XmlNode syncOffScreen = append(screens, "syncOff");
-    append(syncOffScreen, "syncOffImagePath",
-           u"../../../Glyphdeck/resource/ui/resources/img/1x/Fonts-Pause.png");
-    append(screens, "fontsDisabled");
-    const XmlNode synced = append(screens, "synced");
-    append(synced, "syncedIconPath",
-           u"../../../Glyphdeck/resource/ui/resources/img/1x/notification-checkmark.png");
-    append(synced, "syncingNSpinnerImgPath",
-           u"../../../Glyphdeck/resource/ui/resources/img/1x/spinner-small-blue.png");
-    append(synced, "waitingSpinnerImgPath",
-           u"../../../Glyphdeck/resource/ui/resources/img/1x/spinner-small-white.png");
-    append(screens, "waiting");
+    XmlTextWriter writer(out);
+    writer.open("data");
+    writer.open("screens");
+    writer.open("startSync");
+    writer.element("heroImgPath", kHeroImage);
+    writer.element("bulletPoints", u"");
+    writer.close("startSync");
+    writer.open("welcome");
+    writer.element("heroImgPath", kHeroImage);
+    writer.element("bulletPoints", u"");
+    writer.close("welcome");
+    writer.open("syncOff");
+    writer.element("syncOffImagePath", u"../../../Glyphdeck/resource/ui/resources/img/1x/Fonts-Pause.png");
+    writer.close("syncOff");
+    writer.element("fontsDisabled", u"");
+    writer.open("synced");
+    writer.element("syncedIconPath",
+                   u"../../../Glyphdeck/resource/ui/resources/img/1x/notification-checkmark.png");
+    writer.element("syncingNSpinnerImgPath",
+                   u"../../../Glyphdeck/resource/ui/resources/img/1x/spinner-small-blue.png");
+    writer.element("waitingSpinnerImgPath",
+                   u"../../../Glyphdeck/resource/ui/resources/img/1x/spinner-small-white.png");
+    writer.close("synced");
+    writer.element("waiting", u"");
     const std::shared_ptr<const PanelTexts> shown = currentTexts();
-    const XmlNode package = append(screens, "syncPackageScreen");
-    append(package, "checkingForUpdate", shown->checkingForUpdateText);
-    append(package, "updateHXComponentsProgressHeader", shown->updateHXComponentsProgressHeaderText);
-    append(package, "updateHXComponentsProgressDesc", shown->updateHXComponentsProgressDescText);
-    append(package, "updateHXComponentsErrorHeader", shown->updateHXComponentsErrorHeaderText);
-    append(package, "updateHXComponents", shown->updateHXComponentsHeaderText);
-    append(package, "learnMore", shown->learnMoreText);
-    append(package, "errorCode", shown->errorCodeText);
-    append(package, "learnMoreSyncLinkText", shown->learnMoreLinkText);
-    append(package, "updateNow", shown->updateNowText);
-    append(package, "retryUpdate", shown->retryText);
-    append(package, "progressPercentage", shown->progressPercentageText);
-    document.toXmlString(out);
+    writer.open("syncPackageScreen");
+    writer.element("checkingForUpdate", shown->checkingForUpdateText);
+    writer.element("updateHXComponentsProgressHeader", shown->updateHXComponentsProgressHeaderText);
+    writer.element("updateHXComponentsProgressDesc", shown->updateHXComponentsProgressDescText);
+    writer.element("updateHXComponentsErrorHeader", shown->updateHXComponentsErrorHeaderText);
+    writer.element("updateHXComponents", shown->updateHXComponentsHeaderText);
+    writer.element("learnMore", shown->learnMoreText);
+    writer.element("errorCode", shown->errorCodeText);
+    writer.element("learnMoreSyncLinkText", shown->learnMoreLinkText);
+    writer.element("updateNow", shown->updateNowText);
+    writer.element("retryUpdate", shown->retryText);
+    writer.element("progressPercentage", shown->progressPercentageText);
+    writer.close("syncPackageScreen");
+    writer.close("screens");
+    writer.close("data");
 }
 
 void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
     if (view.currentState != Synced)
         return;
-    XmlDocument document;
-    const XmlNode root = document.loadTemplate(u"<data></data>");
-    PayloadBuilder builder;
-    bool sent = false;
+    // Storage for the text, reserved once from the size of what is to be sent.
+    size_t fonts = 0;
+    size_t families = 0;
+    for (const auto& [name, family] : store) {
+        if (family.updated) {
+            ++families;
+            fonts += family.fonts.size();
+        }
+    }
+    if (families == 0)
+        return;
+    std::u16string payload;
+    payload.reserve(64 + families * 320 + fonts * 480);
+    XmlTextWriter writer(payload);
+    writer.open("data");
+    FamilyWriter familyWriter(writer);
     int totalDownloading = 0;
     for (auto& [name, family] : store) {
         totalDownloading += family.downloadingCount;
         if (!family.updated)
             continue;
-        sent = true;
         family.updated = false;
-        builder.appendFamily(root, family);
+        familyWriter.writeFamily(family);
     }
-    if (!sent)
-        return;
 
     NotificationIconData icon;
     icon.iconType = kNormalIcon;
@@ -187,14 +194,13 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
         replaceAll(syncingLine, u"@#num@#", intToWString(totalDownloading));
         icon.iconType = kSyncIcon;
     }
-    builder.append(root, "syncingFonts", syncingLine);
+    writer.element("syncingFonts", syncingLine);
+    writer.close("data");
     if (containerClient)
         containerClient->changeNotificationIcon(icon);
-    std::u16string payload;
-    payload.reserve(builder.estimatedLength + builder.estimatedLength / 50 + 64);
-    document.toXmlString(payload);
     if (view.uiInitialized)
-        sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kUpdateSyncedScreen, payload);
+        sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kUpdateSyncedScreen,
+                     std::move(payload));
 }
 
 }  // namespace glyphdeck

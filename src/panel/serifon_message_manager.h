@@ -48,7 +48,7 @@ class SerifonMessageManager : public AppletMessageManager {
     static std::u16string buildRegisterMsgPayload();
 
     // --- Font agent protocol (font_agent_protocol.cpp)
-    AnswerResult FontsInfoResponse(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    AnswerResult FontsInfoResponse(std::u16string_view payload) GD_EXCLUDES(messengerLock);
     AnswerResult FontsInfoPush(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     AnswerResult RetryFontSyncResponse(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Asks the font agent for the whole font list, under the session's one request id; nothing while

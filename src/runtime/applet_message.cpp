@@ -42,7 +42,7 @@ AppletMessage& AppletMessage::operator=(const AppletMessage& other) {
 
 AppletMessage::~AppletMessage() = default;
 
-AppletMessage AppletMessage::fromWire(const HostMessage& wire) {
+AppletMessage AppletMessage::fromWire(const HostMessage& wire, bool withPayload) {
     AppletMessage message;
     message.receiverType = wire.receiverType;
     message.receiverId = wire.receiverId;
@@ -52,7 +52,8 @@ AppletMessage AppletMessage::fromWire(const HostMessage& wire) {
     message.senderVersion = wire.senderVersion;
     message.senderInstanceId = wire.senderInstanceId;
     message.messageName = wire.messageName;
-    message.payload = wire.payload;
+    if (withPayload)
+        message.payload = wire.payload;
     message.flag0 = wire.flag0;
     message.flag1 = wire.flag1;
     message.flag2 = wire.flag2;

@@ -19,8 +19,9 @@ struct AppletMessage {
     ~AppletMessage();
 
     // The copy made on entry: the nine texts and flag0 to flag2, then the fields the record's
-    // version has. REQUIRES: the nine text pointers receiverType to payload are non-null.
-    static AppletMessage fromWire(const HostMessage& wire);
+    // version has; the payload only withPayload (a payload handler reads it where the host holds
+    // it). REQUIRES: the nine text pointers receiverType to payload are non-null.
+    static AppletMessage fromWire(const HostMessage& wire, bool withPayload = true);
 
     // Fills the wire block (version 4, pointers into this record's strings) and returns it. The
     // pointers stay valid while the record lives unmodified.

@@ -46,14 +46,14 @@ std::u16string AppletMessageManager::sendMessage(AppletMessage& message) {
 std::u16string AppletMessageManager::sendBuilt(const std::u16string& receiverType,
                                                const std::u16string& receiverId,
                                                const std::u16string& receiverVersion,
-                                               const std::u16string& name, const std::u16string& payload,
-                                               bool flag0, bool flag2) {
+                                               const std::u16string& name, std::u16string payload, bool flag0,
+                                               bool flag2) {
     AppletMessage message;
     message.receiverType = receiverType;
     message.receiverId = receiverId;
     message.receiverVersion = receiverVersion;
     message.messageName = name;
-    message.payload = payload;
+    message.payload = std::move(payload);
     message.flag0 = flag0 ? 1 : 0;
     message.flag2 = flag2 ? 1 : 0;
     return sendMessage(message);
@@ -90,8 +90,8 @@ std::u16string AppletMessageManager::sendToProcessExeFlagged(const std::u16strin
 
 std::u16string AppletMessageManager::sendToApplet(const std::u16string& receiverId,
                                                   const std::u16string& receiverVersion,
-                                                  const std::u16string& name, const std::u16string& payload) {
-    return sendBuilt(u"Applet", receiverId, receiverVersion, name, payload, false, false);
+                                                  const std::u16string& name, std::u16string payload) {
+    return sendBuilt(u"Applet", receiverId, receiverVersion, name, std::move(payload), false, false);
 }
 
 std::u16string AppletMessageManager::sendToAppletFlagged(const std::u16string& receiverId,

@@ -30,8 +30,8 @@ class AppletMessageManager {
     virtual int finalize();
     // Dispatches by name: payload handler, then message handler, else the warning and the empty
     // answer (false).
-    virtual bool processMessage(const std::u16string& name, const std::u16string& payload,
-                                AnswerResult& answer, const AppletMessage& message);
+    virtual bool processMessage(const std::u16string& name, std::u16string_view payload, AnswerResult& answer,
+                                const AppletMessage& message);
     virtual const HostFunctions* getHostInterface() const { return &hostFunctions; }
 
     // Fills empty sender fields with the applet's identity, then sends; returns the host's answer.
@@ -43,9 +43,10 @@ class AppletMessageManager {
     virtual std::u16string sendToProcessExe(const std::u16string& name, const std::u16string& payload);
     virtual std::u16string sendToProcessExeFlagged(const std::u16string& name, const std::u16string& payload,
                                                    bool flag);
+    // The payload is taken by value: a large one is moved into the outgoing record, not copied.
     virtual std::u16string sendToApplet(const std::u16string& receiverId,
                                         const std::u16string& receiverVersion, const std::u16string& name,
-                                        const std::u16string& payload);
+                                        std::u16string payload);
     virtual std::u16string sendToAppletFlagged(const std::u16string& receiverId,
                                                const std::u16string& receiverVersion,
                                                const std::u16string& name, const std::u16string& payload);
@@ -83,7 +84,7 @@ class AppletMessageManager {
   private:
     std::u16string sendBuilt(const std::u16string& receiverType, const std::u16string& receiverId,
                              const std::u16string& receiverVersion, const std::u16string& name,
-                             const std::u16string& payload, bool flag0, bool flag2);
+                             std::u16string payload, bool flag0, bool flag2);
 };
 
 }  // namespace glyphdeck

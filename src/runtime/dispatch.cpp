@@ -3,7 +3,7 @@
 
 namespace glyphdeck {
 
-bool AppletMessageManager::processMessage(const std::u16string& name, const std::u16string& payload,
+bool AppletMessageManager::processMessage(const std::u16string& name, std::u16string_view payload,
                                           AnswerResult& answer, const AppletMessage& message) {
     if (dispatchPayloadHandler(*this, name, payload, answer))
         return true;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string_view>
 
 #include "glyphdeck/host_abi.h"
 #include "runtime/handler_maps.h"
@@ -42,6 +43,23 @@ const char16_t* heapAnswer(const std::u16string& text) {
     return buffer;
 }
 
+// The host's text up to its terminator, read unit by unit and never past it: a font list runs to
+// millions of units, so four are tested per step.
+std::u16string_view wireText(const char16_t* text) {
+    const char16_t* at = text;
+    for (;; at += 4) {
+        if (at[0] == u'\0')
+            break;
+        if (at[1] == u'\0')
+            return {text, static_cast<size_t>(at + 1 - text)};
+        if (at[2] == u'\0')
+            return {text, static_cast<size_t>(at + 2 - text)};
+        if (at[3] == u'\0')
+            return {text, static_cast<size_t>(at + 3 - text)};
+    }
+    return {text, static_cast<size_t>(at - text)};
+}
+
 void logFailure(const char16_t* where) {
     logging::write(logging::kWarning, logging::kDispatchTag, u"", u"WARN: %s failed inside the library",
                    where);
@@ -72,9 +90,13 @@ GLYPHDECK_EXPORT const char16_t* processMessage(const HostMessage* message, Answ
     if (message == nullptr || !hasAllTexts(*message))
         return kInvalidArguments;
     try {
-        const AppletMessage incoming = AppletMessage::fromWire(*message);
+        // A font list is most of its record: a payload handler reads it where the host holds it.
+        AppletMessage incoming = AppletMessage::fromWire(*message, false);
+        const std::u16string_view payload = wireText(message->payload);
+        if (!servesPayload(incoming.messageName))
+            incoming.payload = payload;
         AnswerResult answer;
-        managerFor(incoming).processMessage(incoming.messageName, incoming.payload, answer, incoming);
+        managerFor(incoming).processMessage(incoming.messageName, payload, answer, incoming);
         if (outFree != nullptr)
             *outFree = nullptr;
         if (answer.status != nullptr)

@@ -10,8 +10,13 @@ void registerMessageHandler(const std::u16string& name, MessageHandler handler) 
     messageHandlerMap[name] = {handler, nullptr};
 }
 
+bool servesPayload(const std::u16string& name) {
+    const auto found = payloadHandlerMap.find(name);
+    return found != payloadHandlerMap.end() && found->second.context == nullptr;
+}
+
 bool dispatchPayloadHandler(AppletMessageManager& manager, const std::u16string& name,
-                            const std::u16string& payload, AnswerResult& answer) {
+                            std::u16string_view payload, AnswerResult& answer) {
     const auto found = payloadHandlerMap.find(name);
     if (found == payloadHandlerMap.end() || found->second.context != nullptr)
         return false;

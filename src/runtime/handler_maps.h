@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "runtime/applet_message.h"
 
@@ -20,8 +21,9 @@ struct AnswerResult {
 };
 
 // A payload handler gets the message's payload, a message handler the whole record; both run on the
-// calling host thread with the manager the message was routed to as target.
-using PayloadHandler = AnswerResult (*)(AppletMessageManager& target, const std::u16string& payload);
+// calling host thread with the manager the message was routed to as target. The payload is read where
+// the host holds it, valid for the call: a handler copies what it keeps.
+using PayloadHandler = AnswerResult (*)(AppletMessageManager& target, std::u16string_view payload);
 using MessageHandler = AnswerResult (*)(AppletMessageManager& target, const AppletMessage& message);
 
 template <typename Handler>
@@ -47,6 +49,8 @@ void registerMessageHandler(const std::u16string& name, MessageHandler handler);
 // Runs the payload handler registered under name and moves its result into answer; false (answer
 // untouched) when there is none.
 bool dispatchPayloadHandler(AppletMessageManager& manager, const std::u16string& name,
-                            const std::u16string& payload, AnswerResult& answer);
+                            std::u16string_view payload, AnswerResult& answer);
+// Whether a payload handler serves name: its message record's payload is then never read.
+bool servesPayload(const std::u16string& name);
 
 }  // namespace glyphdeck

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "runtime/utf.h"
+#include "runtime/xml_encoding.h"
 
 namespace glyphdeck {
 namespace {
@@ -47,6 +48,53 @@ class Utf16Writer : public pugi::xml_writer {
     bool hasPendingByte_ = false;
 };
 
+// Converts pugixml's UTF-8 output into a wide string as it comes, so that no copy of the whole text in
+// UTF-8 is made. Should the output hold bytes that are not well-formed UTF-8, the writer gives up and
+// the caller writes again through pugixml's own conversion.
+class Utf8ToUtf16Writer : public pugi::xml_writer {
+  public:
+    explicit Utf8ToUtf16Writer(std::u16string& out) : out_(out) {}
+
+    void write(const void* data, size_t size) override {
+        if (failed_)
+            return;
+        std::string_view text(static_cast<const char*>(data), size);
+        if (!pending_.empty()) {
+            // pugixml keeps sequences whole, so this is rare: a sequence split between two writes.
+            pending_.append(text);
+            text = pending_;
+        }
+        const size_t used = appendParserUtf16(text, out_);
+        if (used == std::u16string::npos) {
+            failed_ = true;
+            return;
+        }
+        pending_.assign(text.substr(used));
+    }
+
+    // True when everything written was converted.
+    bool complete() const { return !failed_ && pending_.empty(); }
+
+  private:
+    std::u16string& out_;
+    std::string pending_;
+    bool failed_ = false;
+};
+
+// Appends what write(writer, encoding) writes, as UTF-16: converted here when the output is well-formed
+// UTF-8, else by pugixml.
+template <typename Write>
+void writeWide(std::u16string& out, const Write& write) {
+    const size_t start = out.size();
+    Utf8ToUtf16Writer converting(out);
+    write(converting, pugi::encoding_utf8);
+    if (converting.complete())
+        return;
+    out.resize(start);
+    Utf16Writer direct(out);
+    write(direct, pugi::encoding_utf16_le);
+}
+
 std::u16string fromPugi(const char* text) {
     return toUtf16(text);
 }
@@ -79,15 +127,6 @@ std::u16string ownText(XmlNode node) {
     return text;
 }
 
-// The parser keeps no text node of white space alone, so such a node does not come back.
-bool isWhiteSpaceOnly(const char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
-            return false;
-    }
-    return true;
-}
-
 // The slow way, for the texts that a round trip changes (line ends, invalid UTF-8 that character
 // references can produce, texts side by side): the round trip itself, on the nodes first to last.
 bool reparseText(XmlNode first, XmlNode last, std::u16string& out) {
@@ -113,25 +152,27 @@ bool reparseText(XmlNode first, XmlNode last, std::u16string& out) {
 
 // A text node's value after a serialise-and-parse round trip; false when the node would not come
 // back. Well-formed UTF-8 without a carriage return comes back unchanged.
-bool reparsedValue(XmlNode text, std::u16string& out) {
+bool reparsedValue(XmlNode text, pugi::xml_node_type type, std::u16string& out) {
+    // One look at the value decides: most are short ASCII texts, which come back as they are. The
+    // parser keeps no text node of white space alone, so such a node does not come back.
     const char* value = text.value();
-    if (std::strchr(value, '\r') == nullptr) {
-        if (text.type() == pugi::node_pcdata && isWhiteSpaceOnly(value))
-            return false;
-        if (assignUtf16(value, out))
-            return true;
+    bool ascii = true;
+    bool whiteSpaceOnly = true;
+    size_t length = 0;
+    for (; value[length] != '\0'; ++length) {
+        const auto byte = static_cast<unsigned char>(value[length]);
+        if (byte == '\r')
+            return reparseText(text, text, out);
+        ascii = ascii && byte < 0x80;
+        whiteSpaceOnly = whiteSpaceOnly && (byte == ' ' || byte == '\t' || byte == '\n');
     }
-    return reparseText(text, text, out);
-}
-
-// The last of the text nodes that stand side by side from text on. The parser leaves two of them
-// where it dropped a comment or a processing instruction; written out they become one text.
-XmlNode lastOfTextRun(XmlNode text) {
-    if (text.type() != pugi::node_pcdata)
-        return text;
-    while (text.next_sibling().type() == pugi::node_pcdata)
-        text = text.next_sibling();
-    return text;
+    if (type == pugi::node_pcdata && whiteSpaceOnly)
+        return false;
+    if (ascii) {
+        out.assign(value, value + length);
+        return true;
+    }
+    return assignUtf16(std::string_view(value, length), out) || reparseText(text, text, out);
 }
 
 bool canHoldChildren(XmlNode node) {
@@ -143,8 +184,18 @@ bool canHoldChildren(XmlNode node) {
 bool XmlDocument::loadXml(std::u16string_view text) {
     document_.reset();
     text = text.substr(0, lengthToNul(text));
-    const auto result = document_.load_buffer(text.data(), text.size() * sizeof(char16_t),
-                                              pugi::parse_default, pugi::encoding_utf16_le);
+    // Left uninitialised: only the part the conversion writes is ever touched.
+    const size_t capacity = parserUtf8Capacity(text.size()) + 1;
+    if (capacity > textCapacity_) {
+        text_.reset(new char[capacity]);
+        textCapacity_ = capacity;
+    }
+    // Terminated as the parser terminates a text it converted itself: it takes the last character of
+    // the buffer for the terminator, so a cut-off text keeps its last character.
+    char* end = utf16ToParserUtf8(text, text_.get());
+    *end++ = '\0';
+    const auto result = document_.load_buffer_inplace(text_.get(), static_cast<size_t>(end - text_.get()),
+                                                      pugi::parse_default, pugi::encoding_utf8);
     return static_cast<bool>(result);
 }
 
@@ -209,8 +260,9 @@ bool XmlDocument::getNodeText(std::u16string_view xpath, std::u16string& out, Xm
 
 bool XmlDocument::toXmlString(std::u16string& out) const {
     out.clear();
-    Utf16Writer writer(out);
-    document_.save(writer, "", pugi::format_raw, pugi::encoding_utf16_le);
+    writeWide(out, [this](pugi::xml_writer& writer, pugi::xml_encoding encoding) {
+        document_.save(writer, "", pugi::format_raw, encoding);
+    });
     return true;
 }
 
@@ -255,8 +307,9 @@ bool nodeToXmlString(XmlNode node, std::u16string& out) {
     if (!node)
         return false;
     out.clear();
-    Utf16Writer writer(out);
-    node.print(writer, "", pugi::format_raw, pugi::encoding_utf16_le);
+    writeWide(out, [node](pugi::xml_writer& writer, pugi::xml_encoding encoding) {
+        node.print(writer, "", pugi::format_raw, encoding);
+    });
     return true;
 }
 
@@ -345,16 +398,37 @@ void readOwnText(XmlNode node, std::u16string& out) {
     assignUtf16(text.value(), out);
 }
 
-void readReparsedOwnText(XmlNode node, std::u16string& out) {
-    for (XmlNode child = node.first_child(); child; child = child.next_sibling()) {
-        if (!isText(child))
+bool readReparsedOwnText(XmlNode node, std::u16string& out) {
+    bool found = false;
+    bool onlyText = true;
+    for (XmlNode child = node.first_child(); child;) {
+        const pugi::xml_node_type type = child.type();
+        XmlNode next = child.next_sibling();
+        if (type == pugi::node_element) {
+            onlyText = false;
+            if (found)
+                return false;
+            child = next;
             continue;
-        const XmlNode last = lastOfTextRun(child);
-        if (last == child ? reparsedValue(child, out) : reparseText(child, last, out))
-            return;
-        child = last;
+        }
+        if (!found && (type == pugi::node_pcdata || type == pugi::node_cdata)) {
+            if (type == pugi::node_pcdata && next.type() == pugi::node_pcdata) {
+                // Texts side by side, where the parser dropped a comment or a processing instruction:
+                // written out they become one text.
+                XmlNode last = next;
+                while (last.next_sibling().type() == pugi::node_pcdata)
+                    last = last.next_sibling();
+                found = reparseText(child, last, out);
+                next = last.next_sibling();
+            } else {
+                found = reparsedValue(child, type, out);
+            }
+        }
+        child = next;
     }
-    out.clear();
+    if (!found)
+        out.clear();
+    return onlyText;
 }
 
 }  // namespace glyphdeck

@@ -4,8 +4,8 @@
 // never an error: every operation takes it to mean "no node". A holder belongs to one thread.
 #pragma once
 
-#include <cstring>
 #include <map>
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -51,6 +51,10 @@ class XmlDocument {
     pugi::xml_document& document() { return document_; }
 
   private:
+    // The text of the loaded document, converted to the parser's UTF-8, which the parser reads in
+    // place: its nodes point into it, so it lives as long as they do.
+    std::unique_ptr<char[]> text_;
+    size_t textCapacity_ = 0;
     pugi::xml_document document_;
 };
 
@@ -79,10 +83,17 @@ XmlNode childElement(XmlNode node, std::u16string_view name);
 
 // Lean reading of large documents: element names are compared as UTF-8 (the caller's names are
 // ASCII) without converting them, and texts are converted into a buffer the caller reuses.
+// own, a node's name, is name.
+inline bool sameName(const char* own, const char* name) {
+    // Names are short: compared here rather than through a call.
+    while (*own != '\0' && *own == *name) {
+        ++own;
+        ++name;
+    }
+    return *own == *name;
+}
 inline bool hasName(XmlNode node, const char* name) {
-    // Most names differ in their first letter; the full comparison is left for those that do not.
-    const char* own = node.name();
-    return own[0] == name[0] && (own[0] == '\0' || std::strcmp(own + 1, name + 1) == 0);
+    return sameName(node.name(), name);
 }
 XmlNode childElement(XmlNode node, const char* name);
 // The node after node in document order within scope's subtree (scope excluded); null after the
@@ -98,6 +109,7 @@ void readOwnText(XmlNode node, std::u16string& out);
 // again: text nodes of white space alone are gone, line ends are normalised, what character
 // references made invalid in UTF-8 is cleaned as the UTF-16 parse cleans it, and texts that a
 // dropped comment or processing instruction kept apart read as one.
-void readReparsedOwnText(XmlNode element, std::u16string& out);
+// Returns holdsOnlyText(element), found on the way.
+bool readReparsedOwnText(XmlNode element, std::u16string& out);
 
 }  // namespace glyphdeck

@@ -15,16 +15,16 @@ using testing::TestManager;
 
 constexpr char16_t kSuccess[] = u"Success";
 
-AnswerResult echoPayload(AppletMessageManager&, const std::u16string& payload) {
-    return {u"payload:" + payload, nullptr};
+AnswerResult echoPayload(AppletMessageManager&, std::u16string_view payload) {
+    return {u"payload:" + std::u16string(payload), nullptr};
 }
-AnswerResult answerFirst(AppletMessageManager&, const std::u16string&) {
+AnswerResult answerFirst(AppletMessageManager&, std::u16string_view) {
     return {u"first", nullptr};
 }
-AnswerResult answerSecond(AppletMessageManager&, const std::u16string&) {
+AnswerResult answerSecond(AppletMessageManager&, std::u16string_view) {
     return {u"second", nullptr};
 }
-AnswerResult successOnly(AppletMessageManager&, const std::u16string&) {
+AnswerResult successOnly(AppletMessageManager&, std::u16string_view) {
     return {u"", kSuccess};
 }
 AnswerResult echoSender(AppletMessageManager&, const AppletMessage& message) {

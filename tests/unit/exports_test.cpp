@@ -32,7 +32,7 @@ AnswerResult capture(AppletMessageManager& target, const AppletMessage& message)
     seenTarget = &target;
     return {message.payload, nullptr};
 }
-AnswerResult statusAndText(AppletMessageManager&, const std::u16string&) {
+AnswerResult statusAndText(AppletMessageManager&, std::u16string_view) {
     return {u"dropped", kSuccess};
 }
 

@@ -6,7 +6,9 @@
 // log lines and leave the same model.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "lifecycle_fixture.h"
 #include "runtime/log.h"
@@ -188,8 +190,7 @@ void PrintTo(const IntakeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class FontIntakeEquivalenceTest : public testing::LifecycleFixture,
-                                  public ::testing::WithParamInterface<IntakeCase> {
+class IntakeFixture : public testing::LifecycleFixture {
   protected:
     void SetUp() override {
         LifecycleFixture::SetUp();
@@ -199,13 +200,16 @@ class FontIntakeEquivalenceTest : public testing::LifecycleFixture,
     // The log lines since the last call, the model and the parse code, for one comparison.
     std::u16string outcome() {
         std::u16string text;
-        for (; seenLines < log.logged().size(); ++seenLines)
-            text += log.logged()[seenLines].render() + u"\n";
+        const auto lines = log.logged();
+        for (; seenLines < lines.size(); ++seenLines)
+            text += lines[seenLines].render() + u"\n";
         return text + renderStore(manager.fontFamilies) + u"code " + intToWString(manager.view.lastParseCode);
     }
 
     size_t seenLines = 0;
 };
+
+class FontIntakeEquivalenceTest : public IntakeFixture, public ::testing::WithParamInterface<IntakeCase> {};
 
 // A store already holding a family, so that merging, case folding and the URL rule are exercised.
 constexpr const char16_t* kSeed =
@@ -315,6 +319,113 @@ INSTANTIATE_TEST_SUITE_P(
             u"</id><?pi x?><status> activated</status><properties><familyName>  Mono  </familyName>"
             u"</properties></font></fontsInfo></response>"}),
     [](const ::testing::TestParamInfo<IntakeCase>& info) { return info.param.name; });
+
+// Generated font messages: families that differ in letter case, ids that repeat within and across
+// messages, statuses that come and go (so stored fonts are replaced, removed and brought back, and
+// the order must come out as removing and appending would leave it), awkward texts, font lists
+// nested in properties, and payloads cut off anywhere.
+class GeneratedMessages {
+  public:
+    explicit GeneratedMessages(unsigned seed) : random(seed) {}
+
+    // One in nestEvery fonts holds the rest of the list in its properties (0: none does).
+    std::u16string message(bool push, int fonts, int families, int nestEvery) {
+        std::u16string payload = push ? u"<push>" : u"<response><requestId>r</requestId><fontsInfo>";
+        std::u16string closing;
+        for (int i = 0; i < fonts; ++i) {
+            payload += fontOpening(families);
+            if (nestEvery > 0 && pick(nestEvery) == 0) {
+                // The rest of the list goes inside this font's properties.
+                payload += push ? u"<push>" : u"<fontsInfo>";
+                closing =
+                    std::u16string(push ? u"</push>" : u"</fontsInfo>") + u"</properties></font>" + closing;
+            } else {
+                payload += u"</properties></font>";
+            }
+        }
+        payload += closing + (push ? u"</push>" : u"</fontsInfo></response>");
+        if (pick(6) == 0)
+            payload.resize(pick(static_cast<int>(payload.size())));
+        return payload;
+    }
+
+  private:
+    int pick(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); }
+
+    std::u16string fontOpening(int families) {
+        static const char16_t* const kStatuses[] = {u"activated",      u"activated", u"downloading",
+                                                    u"downloadFailed", u"conflict",  u"installFailed",
+                                                    u"deactivated",    u"bogus"};
+        static const char16_t* const kTexts[] = {
+            u"plain",  u"a&amp;b", u"&#32;x&#13;", u"<![CDATA[c<d]]>", u"s<!-- c -->t",
+            u"\u660E", u"",        u"&#xD800;y"};
+        const std::u16string family = intToWString(pick(families));
+        const std::u16string familyText = pick(2) == 0 ? u"Family " + family : u"FAMILY " + family;
+        std::u16string font = u"<font><id>f" + intToWString(pick(families * 12)) + u"</id><status>" +
+                              kStatuses[pick(8)] + u"</status>";
+        if (pick(10) == 0)
+            font += u"<status>" + std::u16string(kStatuses[pick(8)]) + u"</status>";
+        font += u"<properties><familyName>" + familyText + u"</familyName><fullName>" + kTexts[pick(8)] +
+                u"</fullName><sortOrder>" + intToWString(pick(5)) + u"</sortOrder><owner>" + kTexts[pick(8)] +
+                u"</owner>";
+        if (pick(3) == 0)
+            font += u"<familyURL>/u" + intToWString(pick(4)) + u"</familyURL>";
+        if (pick(3) == 0)
+            font += u"<i18n><locales><locale><ianaTag>ja</ianaTag><fullName>" +
+                    std::u16string(kTexts[pick(8)]) + u"</fullName><familyName>" +
+                    (pick(2) == 0 ? u"" : u"L" + family) + u"</familyName></locale></locales></i18n>";
+        return font;
+    }
+
+    std::mt19937 random;
+};
+
+struct GeneratedCase {
+    const char* name;
+    int messages;
+    int fontsPerMessage;
+    int families;
+    int nestEvery;
+};
+
+class GeneratedIntakeEquivalenceTest : public IntakeFixture {};
+
+TEST_F(GeneratedIntakeEquivalenceTest, SequencesOfMessagesGiveTheSameLogAndModel) {
+    const GeneratedCase cases[] = {
+        {"many small families", 4, 60, 8, 12},
+        {"one huge family", 3, 400, 1, 0},
+        {"a few large families", 4, 400, 3, 40},
+    };
+    manager.locale = u"ja_JP";
+    for (const GeneratedCase& generated : cases) {
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            std::vector<std::pair<bool, std::u16string>> messages;
+            GeneratedMessages generator(seed);
+            for (int m = 0; m < generated.messages; ++m) {
+                const bool push = m > 0 && seed % 2 == 0;
+                messages.emplace_back(push, generator.message(push, generated.fontsPerMessage,
+                                                              generated.families, generated.nestEvery));
+            }
+            manager.fontFamilies.clear();
+            outcome();
+            for (const auto& [push, payload] : messages) {
+                if (push)
+                    referenceFontsInfoPush(manager, payload);
+                else
+                    referenceFontsInfoResponse(manager, payload);
+            }
+            const std::u16string expected = outcome();
+            manager.fontFamilies.clear();
+            for (const auto& [push, payload] : messages) {
+                if (push)
+                    manager.FontsInfoPush(payload);
+                else
+                    manager.FontsInfoResponse(payload);
+            }
+            ASSERT_EQ(outcome(), expected) << generated.name << ", seed " << seed;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace glyphdeck
