@@ -99,24 +99,6 @@ std::u16string fromPugi(const char* text) {
     return toUtf16(text);
 }
 
-// The length of text before its first NUL, looked for four code units at a time: font lists are large.
-size_t lengthToNul(std::u16string_view text) {
-    constexpr uint64_t kLowBits = 0x0001000100010001;
-    constexpr uint64_t kHighBits = 0x8000800080008000;
-    size_t i = 0;
-    for (; i + 4 <= text.size(); i += 4) {
-        uint64_t units = 0;
-        std::memcpy(&units, text.data() + i, sizeof units);
-        if (((units - kLowBits) & ~units & kHighBits) != 0)
-            break;
-    }
-    for (; i < text.size(); ++i) {
-        if (text[i] == u'\0')
-            return i;
-    }
-    return text.size();
-}
-
 bool isText(XmlNode node) {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
@@ -183,7 +165,6 @@ bool canHoldChildren(XmlNode node) {
 
 bool XmlDocument::loadXml(std::u16string_view text) {
     document_.reset();
-    text = text.substr(0, lengthToNul(text));
     // Left uninitialised: only the part the conversion writes is ever touched.
     const size_t capacity = parserUtf8Capacity(text.size()) + 1;
     if (capacity > textCapacity_) {

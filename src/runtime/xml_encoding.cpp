@@ -13,12 +13,16 @@ namespace {
 
 constexpr size_t kBlock = 8;
 
+// Eight units of ASCII, none of them a NUL.
 bool isAsciiBlock(const char16_t* units) {
+    constexpr uint64_t kLowBits = 0x0001000100010001;
+    constexpr uint64_t kHighBits = 0x8000800080008000;
     uint64_t first = 0;
     uint64_t second = 0;
     std::memcpy(&first, units, sizeof first);
     std::memcpy(&second, units + 4, sizeof second);
-    return ((first | second) & 0xFF80FF80FF80FF80) == 0;
+    const bool hasNul = ((((first - kLowBits) & ~first) | ((second - kLowBits) & ~second)) & kHighBits) != 0;
+    return ((first | second) & 0xFF80FF80FF80FF80) == 0 && !hasNul;
 }
 
 bool isAsciiBlock(const char* bytes) {
@@ -27,7 +31,8 @@ bool isAsciiBlock(const char* bytes) {
     return (block & 0x8080808080808080) == 0;
 }
 
-// Copies the ASCII run at the start of units into out, narrowed; returns how many units it copied.
+// Copies the ASCII run at the start of units into out, narrowed, up to a NUL at the latest; returns
+// how many units it copied.
 size_t narrowAsciiRun(const char16_t* units, size_t count, char* out) {
     size_t i = 0;
 #if defined(__SSE2__)
@@ -35,8 +40,10 @@ size_t narrowAsciiRun(const char16_t* units, size_t count, char* out) {
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
         const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
         const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(first, second), high),
-                                              _mm_setzero_si128())) != 0xFFFF)
+        const __m128i zero = _mm_setzero_si128();
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(first, second), high), zero)) !=
+                0xFFFF ||
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(first, zero), _mm_cmpeq_epi16(second, zero))) != 0)
             break;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
     }
@@ -84,6 +91,8 @@ char* utf16ToParserUtf8(std::u16string_view text, char* out) {
             continue;
         }
         const char32_t unit = *at++;
+        if (unit == 0)
+            break;
         if (unit < 0x80) {
             *out++ = static_cast<char>(unit);
         } else if (unit < 0x800) {

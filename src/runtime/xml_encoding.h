@@ -13,8 +13,8 @@ constexpr size_t parserUtf8Capacity(size_t units) {
     return units * 3;
 }
 
-// Converts text as the parser converts a UTF-16 document: a surrogate pair becomes its four bytes and
-// a lone surrogate is dropped; every other unit, NUL included, becomes its one to three bytes.
+// Converts text up to its first NUL as the parser converts a UTF-16 document: a surrogate pair becomes
+// its four bytes and a lone surrogate is dropped; every other unit becomes its one to three bytes.
 // out has room for parserUtf8Capacity(text.size()) bytes; returns the end of what was written.
 char* utf16ToParserUtf8(std::u16string_view text, char* out);
 

@@ -60,14 +60,16 @@ TEST(ParserUtf8, ConvertsRandomTextsAsTheParserDoes) {
 TEST(ParserUtf8, EndsTheTextAtItsFirstNul) {
     std::mt19937 random(9);
     for (int round = 0; round < 200; ++round) {
-        std::u16string text = u"<a>" + randomUnits(random, 20) + u"</a>";
+        // Long ASCII runs put the NUL inside the blocks that are converted at once, too.
+        std::u16string text =
+            u"<a>" + std::u16string(random() % 40, u'x') + randomUnits(random, 20) + u"</a>";
         const size_t nul = 1 + random() % (text.size() - 1);
         text[nul] = u'\0';
         pugi::xml_document expected;
-        expected.load_buffer(text.data(), nul * sizeof(char16_t), pugi::parse_default,
-                             pugi::encoding_utf16_le);
+        const auto expectedResult = expected.load_buffer(text.data(), nul * sizeof(char16_t),
+                                                         pugi::parse_default, pugi::encoding_utf16_le);
         XmlDocument converted;
-        converted.loadXml(text);
+        ASSERT_EQ(converted.loadXml(text), static_cast<bool>(expectedResult)) << round;
         ASSERT_EQ(utf8Dump(converted.document()), utf8Dump(expected)) << round;
     }
 }
