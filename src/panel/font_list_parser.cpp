@@ -117,22 +117,24 @@ class FontListReader {
                 readProperties(child, font);
                 continue;
             }
+            bool onlyText = false;
             if (sameName(name, "id")) {
-                readOwnChildText(child, font.id);
+                onlyText = readOwnChildText(child, font.id);
             } else if (sameName(name, "conflictingFontName")) {
-                readOwnChildText(child, font.conflictingFontName);
+                onlyText = readOwnChildText(child, font.conflictingFontName);
             } else if (sameName(name, "status")) {
-                readOwnChildText(child, text);
+                onlyText = readOwnChildText(child, text);
                 if (isFontStatus(text))
                     font.status = text;
                 if (text == u"downloadFailed")
                     code = kDownloadFailedMet;
                 else if (text == u"conflict")
                     code = kConflictMet;
+            } else {
+                onlyText = holdsOnlyText(child);
             }
             if (facts == nullptr)
-                holdsList =
-                    holdsList || (holdsOnlyText(child) ? sameName(name, listElement) : walk(child).holdsList);
+                holdsList = holdsList || (onlyText ? sameName(name, listElement) : walk(child).holdsList);
         }
         storeFont(font);
         return holdsList;
@@ -145,11 +147,12 @@ class FontListReader {
     }
 
   private:
-    void readOwnChildText(XmlNode child, std::u16string& out) {
+    // Returns holdsOnlyText(child).
+    bool readOwnChildText(XmlNode child, std::u16string& out) {
         if (reading == FontTextReading::AsReparsed)
-            readReparsedOwnText(child, out);
-        else
-            readOwnText(child, out);
+            return readReparsedOwnText(child, out);
+        readOwnText(child, out);
+        return holdsOnlyText(child);
     }
 
     // Each properties element sets every field it gives, a missing child giving the empty text.
@@ -279,7 +282,7 @@ class FontListReader {
         }
         FontFamily& family = lastFamily->second;
         family.updated = true;
-        if (font.status != u"deactivated")
+        if (isActive(font))
             lastUpdate->update(font);
         else
             lastUpdate->remove(font.id);

@@ -1,6 +1,7 @@
 #include "panel/font_model.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "runtime/log.h"
 
@@ -13,12 +14,14 @@ char16_t foldAsciiLetter(char16_t c) {
 
 }  // namespace
 
+// Compared as views: lengths first, so that most statuses differ at once. Every font of a message is
+// tested several times.
 bool isDownloading(const Font& font) {
-    return font.status == u"downloading";
+    return std::u16string_view(font.status) == std::u16string_view(u"downloading");
 }
 
 bool isActive(const Font& font) {
-    return font.status != u"deactivated";
+    return std::u16string_view(font.status) != std::u16string_view(u"deactivated");
 }
 
 bool CaseInsensitiveLess::operator()(const std::u16string& left, const std::u16string& right) const {
