@@ -1,5 +1,6 @@
 #include "runtime/xml_document.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -151,7 +152,9 @@ bool reparsedValue(XmlNode text, pugi::xml_node_type type, std::u16string& out) 
     if (type == pugi::node_pcdata && whiteSpaceOnly)
         return false;
     if (ascii) {
-        out.assign(value, value + length);
+        // Widened into out's storage: assigning the range would build a temporary string first.
+        out.resize(length);
+        std::copy(value, value + length, out.begin());
         return true;
     }
     return assignUtf16(std::string_view(value, length), out) || reparseText(text, text, out);
