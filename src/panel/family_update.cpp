@@ -89,7 +89,7 @@ void FamilyUpdate::update(Font& font) {
         ++notDeactivated;
     size_t at = position;
     if (stored) {
-        std::swap(family.fonts[position], font);
+        swap(family.fonts[position], font);
     } else {
         at = family.fonts.size();
         family.fonts.push_back(std::move(font));
