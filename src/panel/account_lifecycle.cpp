@@ -114,18 +114,21 @@ AnswerResult SerifonMessageManager::SigningOut(const AppletMessage&) {
     document.toXmlString(payload);
     sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kSignOut, payload);
 
-    // One step for the worker: it sees either the signed-in panel or the fresh one, never a mix.
-    platform::ScopedLock guard(messengerLock);
-    fontFamilies.clear();
+    {
+        // One step for the worker: it sees either the signed-in panel or the fresh one, never a mix.
+        platform::ScopedLock guard(messengerLock);
+        fontFamilies.clear();
+        session = {};
+        view = {};
+        // The credentials are the signed-in user's.
+        webLinks.proxyUser.clear();
+        webLinks.proxyPassword.clear();
+        deployment.freezePanel = false;
+        updatesAllowed.store(true);
+    }
     logging::panel(logging::kInfo, u"Font Structures Erased");
-    session = {};
-    view = {};
-    // The credentials are the signed-in user's; the link is forgotten as a successful open forgets it.
-    webLinks.proxyUser.clear();
-    webLinks.proxyPassword.clear();
+    // The link is forgotten as a successful open forgets it.
     resetLastURLClickedState();
-    deployment.freezePanel = false;
-    updatesAllowed.store(true);
     return {u"", panel_ids::kSuccess};
 }
 

@@ -114,15 +114,17 @@ void SerifonMessageManager::sendFontsInfoRequest() {
     std::u16string requestId;
     {
         platform::ScopedLock guard(messengerLock);
-        if (view.uiInstanceIds.empty()) {
-            logging::panel(logging::kInfo, u"Request will not be made until view is created");
-            return;
+        if (!view.uiInstanceIds.empty()) {
+            if (service.sessionRequestId.empty())
+                service.sessionRequestId = platform::newGuidText();
+            requestId = service.sessionRequestId;
         }
-        logging::panel(logging::kInfo, u"Sending FontsInfoRequest msg to Vexlite");
-        if (service.sessionRequestId.empty())
-            service.sessionRequestId = platform::newGuidText();
-        requestId = service.sessionRequestId;
     }
+    if (requestId.empty()) {
+        logging::panel(logging::kInfo, u"Request will not be made until view is created");
+        return;
+    }
+    logging::panel(logging::kInfo, u"Sending FontsInfoRequest msg to Vexlite");
     cmdCtrClient->postToTandrel(panel_ids::kFontsInfoRequest,
                                 buildAgentRequest(u"FontsInfoRequest", requestId));
 }

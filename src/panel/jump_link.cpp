@@ -61,13 +61,13 @@ void SerifonMessageManager::openXAMJumpUrl(const std::u16string& url) {
         containerClient->showProxyDialog();
     } else if (read && code == 0) {
         logging::panel(logging::kDetail, u"URL Opened successfully");
-        platform::ScopedLock guard(messengerLock);
         resetLastURLClickedState();
     }
 }
 
 void SerifonMessageManager::resetLastURLClickedState() {
     logging::panel(logging::kDetail, u"Inside resetLastURLClickedState");
+    platform::ScopedLock guard(messengerLock);
     webLinks.lastURLClicked = LinkKind::None;
     webLinks.lastFamilyUrl.clear();
     webLinks.lastErrorLinkUrl.clear();

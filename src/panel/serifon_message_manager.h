@@ -225,7 +225,7 @@ class SerifonMessageManager : public AppletMessageManager {
     // every other answer keeps the link for a retry.
     void openXAMJumpUrl(const std::u16string& url) GD_EXCLUDES(messengerLock);
     // Forgets the remembered link (not the proxy credentials).
-    void resetLastURLClickedState() GD_REQUIRES(messengerLock);
+    void resetLastURLClickedState() GD_EXCLUDES(messengerLock);
     // Opens the remembered link again; nothing when none is remembered.
     void retryAfterNetworkIssue() GD_EXCLUDES(messengerLock);
 
