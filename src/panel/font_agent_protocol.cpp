@@ -28,8 +28,9 @@ std::u16string buildAgentRequest(std::u16string_view type, std::u16string_view r
 
 // The node "//response/fontsInfo" selects, found by a walk that stops there instead of an XPath
 // evaluation that visits the whole font list.
-XmlNode firstFontList(XmlNode document) {
-    for (XmlNode node = document.first_child(); node; node = nextInSubtree(node, document)) {
+template <class Node>
+Node firstFontList(Node document) {
+    for (Node node = document.first_child(); node; node = nextInSubtree(node, document)) {
         if (hasName(node, "fontsInfo") && hasName(node.parent(), "response"))
             return node;
     }
@@ -40,8 +41,9 @@ XmlNode firstFontList(XmlNode document) {
 // the message holds none), loggedText what the message is logged as. The state lock is held while the
 // model changes only: the message was parsed and its log text written before, and the lines around
 // the change are logged outside it.
-void takeFontMessage(SerifonMessageManager& manager, const std::u16string& loggedText, XmlNode scope,
-                     int mode, FontTextReading reading) {
+template <class Node>
+void takeFontMessage(SerifonMessageManager& manager, const std::u16string& loggedText, Node scope, int mode,
+                     FontTextReading reading) {
     logging::panel(logging::kInfo, u"Vexlite Message Received: %s", loggedText);
     int code = kNothingParsed;
     bool errorPin = false;
@@ -65,6 +67,21 @@ void requireUpdate(SerifonMessageManager& manager) {
     manager.globalMessageHandler->markUpdateRequired();
 }
 
+// The intake of a font list response whose document is parsed: its first font list is logged and read.
+template <class Node>
+void takeFontsInfo(SerifonMessageManager& manager, Node document, size_t payloadSize) {
+    const Node fontsInfo = firstFontList(document);
+    std::u16string fontsInfoText;
+    // The text is only ever logged.
+    if (fontsInfo && hostLog() != nullptr) {
+        // The list is most of the payload and serialises to about its size: one allocation, not a
+        // series of ever larger copies.
+        fontsInfoText.reserve(payloadSize);
+        nodeToXmlString(fontsInfo, fontsInfoText);
+    }
+    takeFontMessage(manager, fontsInfoText, fontsInfo, 1, FontTextReading::AsReparsed);
+}
+
 }  // namespace
 
 AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payload) {
@@ -73,19 +90,16 @@ AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payloa
         platform::ScopedLock guard(messengerLock);
         session.fontsInfoReceived = true;
     }
-    XmlDocument document;
-    // What the parser kept of a malformed payload is read all the same.
-    document.loadXml(payload);
-    const XmlNode fontsInfo = firstFontList(document.document());
-    std::u16string fontsInfoText;
-    // The text is only ever logged.
-    if (fontsInfo && hostLog() != nullptr) {
-        // The list is most of the payload and serialises to about its size: one allocation, not a
-        // series of ever larger copies.
-        fontsInfoText.reserve(payload.size());
-        nodeToXmlString(fontsInfo, fontsInfoText);
+    // The agent writes its lists as plain XML, which is read without the parser; anything else is
+    // parsed, and what the parser kept of a malformed payload is read all the same.
+    PlainXmlTree plain;
+    if (plain.load(payload)) {
+        takeFontsInfo(*this, plain.document(), payload.size());
+    } else {
+        XmlDocument document;
+        document.loadXml(payload);
+        takeFontsInfo(*this, XmlNode(document.document()), payload.size());
     }
-    takeFontMessage(*this, fontsInfoText, fontsInfo, 1, FontTextReading::AsReparsed);
     requireUpdate(*this);
     return {u"", panel_ids::kSuccess};
 }

@@ -32,7 +32,8 @@ constexpr size_t kPropertyCount = std::size(kPropertyNames);
 
 // The index of child's name in kPropertyNames, kPropertyCount when it is none of them. The agent
 // writes the fields in one order, so the one after the last found is tried first.
-size_t propertyField(const char* name, size_t expected) {
+template <class Name>
+size_t propertyField(Name name, size_t expected) {
     if (expected < kPropertyCount && sameName(name, kPropertyNames[expected]))
         return expected;
     for (size_t i = 0; i < kPropertyCount; ++i) {
@@ -42,12 +43,21 @@ size_t propertyField(const char* name, size_t expected) {
     return kPropertyCount;
 }
 
+// Whether a node's name is the empty one of a text or the document.
+bool unnamed(const char* name) {
+    return *name == '\0';
+}
+bool unnamed(std::u16string_view name) {
+    return name.empty();
+}
+
 // A locale entry is a locale element under properties/i18n/locales; name is the node's.
-bool isLocaleEntry(XmlNode node, const char* name) {
+template <class Node, class Name>
+bool isLocaleEntry(Node node, Name name) {
     if (!sameName(name, "locale"))
         return false;
-    const XmlNode locales = node.parent();
-    const XmlNode i18n = locales.parent();
+    const Node locales = node.parent();
+    const Node i18n = locales.parent();
     return hasName(locales, "locales") && hasName(i18n, "i18n") && hasName(i18n.parent(), "properties");
 }
 
@@ -83,13 +93,15 @@ void clearFont(Font& font) {
 
 // What a walk of one element's subtree finds: the last locale entry that matches the panel's locale,
 // and whether an element named as the font list is there.
+template <class Node>
 struct SubtreeFacts {
-    XmlNode lastMatch;
+    Node lastMatch;
     bool holdsList = false;
 };
 
 // Reads font elements one by one into the store. The texts of the font being read live in members
-// so that their storage is reused from font to font.
+// so that their storage is reused from font to font. Node is the XML layer's node or a plain tree's.
+template <class Node>
 class FontListReader {
   public:
     FontListReader(FontTextReading reading, const char* listElement, const std::u16string& locale,
@@ -102,17 +114,17 @@ class FontListReader {
 
     // Reads one font into the store. Returns whether the font's subtree holds a font list of its own,
     // whose fonts are then still to be read.
-    bool intake(XmlNode fontElement, int& code) {
+    bool intake(Node fontElement, int& code) {
         // The font is read into storage kept from font to font.
         Font& font = scratch;
         clearFont(font);
         familyName.clear();
         localizedFamilyName.clear();
         familyURL.clear();
-        const SubtreeFacts* facts = knownFacts(fontElement);
+        const Facts* facts = knownFacts(fontElement);
         holdsList = facts != nullptr && facts->holdsList;
-        for (XmlNode child = fontElement.first_child(); child; child = child.next_sibling()) {
-            const char* name = child.name();
+        for (Node child = fontElement.first_child(); child; child = child.next_sibling()) {
+            const auto name = child.name();
             if (sameName(name, "properties")) {
                 readProperties(child, font);
                 continue;
@@ -147,8 +159,10 @@ class FontListReader {
     }
 
   private:
+    using Facts = SubtreeFacts<Node>;
+
     // Returns holdsOnlyText(child).
-    bool readOwnChildText(XmlNode child, std::u16string& out) {
+    bool readOwnChildText(Node child, std::u16string& out) {
         if (reading == FontTextReading::AsReparsed)
             return readReparsedOwnText(child, out);
         readOwnText(child, out);
@@ -156,7 +170,7 @@ class FontListReader {
     }
 
     // Each properties element sets every field it gives, a missing child giving the empty text.
-    void readProperties(XmlNode properties, Font& font) {
+    void readProperties(Node properties, Font& font) {
         logging::panel(logging::kDetail, u"Current OS Locale: %s", localeMatch.locale);
         std::u16string* const targets[kPropertyCount] = {
             &familyName,     &font.fullName,     &font.variationName,
@@ -167,11 +181,11 @@ class FontListReader {
             target->clear();
         std::bitset<kPropertyCount> seen;
         size_t expected = 0;
-        const SubtreeFacts* known = knownFacts(properties);
-        SubtreeFacts facts = known != nullptr ? *known : SubtreeFacts{};
-        for (XmlNode child = properties.first_child(); child; child = child.next_sibling()) {
-            const char* name = child.name();
-            if (*name == '\0')
+        const Facts* known = knownFacts(properties);
+        Facts facts = known != nullptr ? *known : Facts{};
+        for (Node child = properties.first_child(); child; child = child.next_sibling()) {
+            const auto name = child.name();
+            if (unnamed(name))
                 continue;  // a text: nothing to read, nothing under it
             const size_t field = propertyField(name, expected);
             bool onlyText = false;
@@ -186,7 +200,7 @@ class FontListReader {
             // The fields hold text alone; the locale entries and any nested list are found under the
             // other children.
             if (known == nullptr && !onlyText) {
-                const SubtreeFacts found = walk(child);
+                const Facts found = walk(child);
                 if (found.lastMatch)
                     facts.lastMatch = found.lastMatch;
                 facts.holdsList = facts.holdsList || found.holdsList;
@@ -205,7 +219,7 @@ class FontListReader {
 
     // The facts of a font or properties element that an earlier walk passed through; null when none
     // did. Only font lists nested in a font are walked through, so a flat list keeps nothing here.
-    const SubtreeFacts* knownFacts(XmlNode element) const {
+    const Facts* knownFacts(Node element) const {
         if (known.empty())
             return nullptr;
         const auto found = known.find(element.internal_object());
@@ -215,23 +229,23 @@ class FontListReader {
     // One walk over top's subtree, top included. The facts of each font and properties element under
     // top are kept as the walk leaves it, so that reading a nested font walks nothing again and a
     // font list nested to any depth costs its size.
-    SubtreeFacts walk(XmlNode top) {
+    Facts walk(Node top) {
         struct Open {
             size_t depth;
             size_t matchesBefore;
             size_t listsBefore;
         };
         std::vector<Open> open;
-        XmlNode lastMatch;
+        Node lastMatch;
         size_t matches = 0;
         size_t lists = 0;
         size_t depth = 0;
-        XmlNode node = top;
+        Node node = top;
         for (;;) {
-            const char* name = node.name();
-            XmlNode child;
+            const auto name = node.name();
+            Node child;
             // Only elements have a name; a text holds nothing to find.
-            if (*name != '\0') {
+            if (!unnamed(name)) {
                 if (depth > 0 && (sameName(name, "properties") || sameName(name, "font")))
                     open.push_back({depth, matches, lists});
                 if (isLocaleEntry(node, name)) {
@@ -253,13 +267,13 @@ class FontListReader {
             for (;;) {
                 if (!open.empty() && open.back().depth == depth) {
                     const Open& left = open.back();
-                    known[node.internal_object()] = {matches > left.matchesBefore ? lastMatch : XmlNode(),
+                    known[node.internal_object()] = {matches > left.matchesBefore ? lastMatch : Node(),
                                                      lists > left.listsBefore};
                     open.pop_back();
                 }
                 if (depth == 0)
                     return {lastMatch, lists > 0};
-                if (XmlNode sibling = node.next_sibling()) {
+                if (Node sibling = node.next_sibling()) {
                     node = sibling;
                     break;
                 }
@@ -312,7 +326,7 @@ class FontListReader {
     // The families this message changed, each with its update.
     std::unordered_map<FontFamily*, FamilyUpdate> updates;
     FamilyUpdate* lastUpdate = nullptr;
-    std::unordered_map<const void*, SubtreeFacts> known;
+    std::unordered_map<const void*, Facts> known;
     // The font being read.
     std::u16string familyName;  // as received: the family's nonLocalizedName
     std::u16string localizedFamilyName;
@@ -324,7 +338,8 @@ class FontListReader {
 
 }  // namespace
 
-int parseFontList(XmlNode scope, int mode, FontTextReading reading, const std::u16string& locale,
+template <class Node>
+int parseFontList(Node scope, int mode, FontTextReading reading, const std::u16string& locale,
                   FontFamilyStore& store) {
     const char* listElement = nullptr;
     int code = kNothingParsed;
@@ -338,8 +353,8 @@ int parseFontList(XmlNode scope, int mode, FontTextReading reading, const std::u
     }
     if (!scope)
         return kNothingParsed;
-    FontListReader reader(reading, listElement, locale, store);
-    for (XmlNode node = scope.first_child(); node;) {
+    FontListReader<Node> reader(reading, listElement, locale, store);
+    for (Node node = scope.first_child(); node;) {
         if (!hasName(node, "font") || !hasName(node.parent(), listElement)) {
             node = nextInSubtree(node, scope);
             continue;
@@ -354,12 +369,15 @@ int parseFontList(XmlNode scope, int mode, FontTextReading reading, const std::u
     return code;
 }
 
+template int parseFontList(XmlNode, int, FontTextReading, const std::u16string&, FontFamilyStore&);
+template int parseFontList(PlainXmlNode, int, FontTextReading, const std::u16string&, FontFamilyStore&);
+
 int SerifonMessageManager::parseFontsInfo(const std::u16string& text, int mode) {
     XmlDocument document;
     if (text.empty() || !document.loadXml(text))
         return kNothingParsed;
     platform::ScopedLock guard(messengerLock);
-    return parseFontList(document.document(), mode, FontTextReading::AsParsed, locale, fontFamilies);
+    return parseFontList(XmlNode(document.document()), mode, FontTextReading::AsParsed, locale, fontFamilies);
 }
 
 }  // namespace glyphdeck

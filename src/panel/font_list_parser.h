@@ -7,6 +7,7 @@
 #include <string>
 
 #include "panel/font_model.h"
+#include "runtime/plain_xml_tree.h"
 #include "runtime/xml_document.h"
 
 namespace glyphdeck {
@@ -27,7 +28,9 @@ inline constexpr int kFontsParsed = 3;
 // scope or another mode, else as the fonts give it (mode 1 starts at 3, mode 0 at 0). locale is the
 // panel's, to pick localized names. The cost is linear in the size of the list, whatever the size of
 // the families and however deep font lists nest.
-int parseFontList(XmlNode scope, int mode, FontTextReading reading, const std::u16string& locale,
+// Node is XmlNode or PlainXmlNode; both read alike.
+template <class Node>
+int parseFontList(Node scope, int mode, FontTextReading reading, const std::u16string& locale,
                   FontFamilyStore& store);
 
 }  // namespace glyphdeck

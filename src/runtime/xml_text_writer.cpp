@@ -32,7 +32,7 @@ void XmlTextWriter::close(std::string_view name) {
 
 void XmlTextWriter::element(std::string_view name, std::u16string_view text) {
     open(name);
-    appendText(text);
+    appendXmlText(out_, text);
     close(name);
 }
 
@@ -40,7 +40,7 @@ void XmlTextWriter::appendName(std::string_view name) {
     out_.append(name.begin(), name.end());
 }
 
-void XmlTextWriter::appendText(std::u16string_view text) {
+void appendXmlText(std::u16string& out, std::u16string_view text) {
     size_t run = 0;  // start of the units not yet written, which need no escaping
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
@@ -55,26 +55,26 @@ void XmlTextWriter::appendText(std::u16string_view text) {
             ++i;
             continue;
         }
-        out_.append(text.substr(run, i - run));
+        out.append(text.substr(run, i - run));
         run = i + 1;
         if (unit == u'\0')
             return;
         if (unit == u'&') {
-            out_ += u"&amp;";
+            out += u"&amp;";
         } else if (unit == u'<') {
-            out_ += u"&lt;";
+            out += u"&lt;";
         } else if (unit == u'>') {
-            out_ += u"&gt;";
+            out += u"&gt;";
         } else if (unit < u' ') {
-            out_ += u"&#";
-            out_ += static_cast<char16_t>(u'0' + unit / 10);
-            out_ += static_cast<char16_t>(u'0' + unit % 10);
-            out_ += u';';
+            out += u"&#";
+            out += static_cast<char16_t>(u'0' + unit / 10);
+            out += static_cast<char16_t>(u'0' + unit % 10);
+            out += u';';
         } else {
-            out_ += u'\uFFFD';
+            out += u'\uFFFD';
         }
     }
-    out_.append(text.substr(run));
+    out.append(text.substr(run));
 }
 
 }  // namespace glyphdeck

@@ -22,11 +22,12 @@ class XmlTextWriter {
 
   private:
     void appendName(std::string_view name);
-    // As the parser writes a text: markup and control characters escaped, a lone surrogate as
-    // U+FFFD (the conversion to the parser's UTF-8 gives it), nothing from a NUL on.
-    void appendText(std::u16string_view text);
 
     std::u16string& out_;
 };
+
+// Appends text as the parser writes an element's text: markup and control characters escaped, a lone
+// surrogate as U+FFFD (the conversion to the parser's UTF-8 gives it), nothing from a NUL on.
+void appendXmlText(std::u16string& out, std::u16string_view text);
 
 }  // namespace glyphdeck

@@ -1,0 +1,146 @@
+// A tree read straight from a UTF-16 payload written as plain XML: elements without attributes that
+// hold either elements or one text, texts without references or carriage returns, nothing but an XML
+// declaration and white space around the root. The font agent writes its lists that way. For such a
+// text the tree is exactly the parser's (white-space texts between elements dropped as it drops them),
+// read in one pass without converting the text, so a large list is read at a fraction of the cost of
+// parsing it. Any other text is refused, and the caller parses it with the XML layer instead.
+//
+// Names and texts point into the payload, which must outlive the tree. A tree belongs to one thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyphdeck {
+
+class PlainXmlTree;
+
+// A handle on an element of a tree, or on its document; the null handle means "no node" and every
+// operation on it gives the null handle or the empty text, as the XML layer's nodes do.
+class PlainXmlNode {
+  public:
+    PlainXmlNode() = default;
+
+    explicit operator bool() const { return tree_ != nullptr; }
+    bool operator==(const PlainXmlNode& other) const = default;
+
+    // The element's name; empty for the document and the null handle.
+    std::u16string_view name() const;
+    // The element's text; empty when it holds elements or nothing.
+    std::u16string_view text() const;
+    PlainXmlNode parent() const;
+    PlainXmlNode first_child() const;
+    PlainXmlNode next_sibling() const;
+    // Identifies the node within its tree, as the XML layer's node handles do.
+    const void* internal_object() const;
+
+  private:
+    friend class PlainXmlTree;
+    PlainXmlNode(const PlainXmlTree* tree, uint32_t index) : tree_(tree), index_(index) {}
+
+    const PlainXmlTree* tree_ = nullptr;
+    uint32_t index_ = 0;
+};
+
+class PlainXmlTree {
+  public:
+    // Reads text as the tree of its elements. True when text is plain XML as above; false, the tree
+    // then empty, for anything else (attributes, references, comments, CDATA, text beside elements, a
+    // lone surrogate, a control character, a name that is not ASCII, markup that is not well formed).
+    bool load(std::u16string_view text);
+
+    // The document, whose one child is the root element; the null handle when nothing is loaded.
+    PlainXmlNode document() const;
+
+  private:
+    friend class PlainXmlNode;
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    // Offsets into the payload, and indexes of other elements (kNone when absent). Index 0 is the
+    // document.
+    struct Element {
+        uint32_t nameBegin = 0;
+        uint32_t nameLength = 0;
+        uint32_t textBegin = 0;
+        uint32_t textLength = 0;
+        uint32_t parent = kNone;
+        uint32_t firstChild = kNone;
+        uint32_t lastChild = kNone;
+        uint32_t nextSibling = kNone;
+    };
+
+    PlainXmlNode at(uint32_t index) const {
+        return index == kNone ? PlainXmlNode() : PlainXmlNode(this, index);
+    }
+    bool read(std::u16string_view text);
+    uint32_t addElement(uint32_t parent, uint32_t nameBegin, uint32_t nameLength);
+
+    const char16_t* text_ = nullptr;
+    std::vector<Element> elements_;
+};
+
+inline std::u16string_view PlainXmlNode::name() const {
+    if (tree_ == nullptr)
+        return {};
+    const PlainXmlTree::Element& element = tree_->elements_[index_];
+    return {tree_->text_ + element.nameBegin, element.nameLength};
+}
+
+inline std::u16string_view PlainXmlNode::text() const {
+    if (tree_ == nullptr)
+        return {};
+    const PlainXmlTree::Element& element = tree_->elements_[index_];
+    return {tree_->text_ + element.textBegin, element.textLength};
+}
+
+inline PlainXmlNode PlainXmlNode::parent() const {
+    return tree_ == nullptr ? PlainXmlNode() : tree_->at(tree_->elements_[index_].parent);
+}
+
+inline PlainXmlNode PlainXmlNode::first_child() const {
+    return tree_ == nullptr ? PlainXmlNode() : tree_->at(tree_->elements_[index_].firstChild);
+}
+
+inline PlainXmlNode PlainXmlNode::next_sibling() const {
+    return tree_ == nullptr ? PlainXmlNode() : tree_->at(tree_->elements_[index_].nextSibling);
+}
+
+inline const void* PlainXmlNode::internal_object() const {
+    return tree_ == nullptr ? nullptr : &tree_->elements_[index_];
+}
+
+// The operations the font reader uses on the XML layer's nodes, for plain trees; each gives what the
+// same operation gives on the parser's tree of the same text.
+inline bool sameName(std::u16string_view own, const char* name) {
+    size_t i = 0;
+    for (; i < own.size(); ++i) {
+        if (name[i] == '\0' || own[i] != static_cast<unsigned char>(name[i]))
+            return false;
+    }
+    return name[i] == '\0';
+}
+inline bool hasName(PlainXmlNode node, const char* name) {
+    return sameName(node.name(), name);
+}
+inline bool holdsOnlyText(PlainXmlNode element) {
+    return !element.first_child();
+}
+inline void readOwnText(PlainXmlNode node, std::u16string& out) {
+    const std::u16string_view text = node.text();
+    out.assign(text.data(), text.size());
+}
+// A plain text reads the same after a round trip through the writer and the parser.
+inline bool readReparsedOwnText(PlainXmlNode element, std::u16string& out) {
+    readOwnText(element, out);
+    return holdsOnlyText(element);
+}
+PlainXmlNode childElement(PlainXmlNode node, const char* name);
+PlainXmlNode nextInSubtree(PlainXmlNode node, PlainXmlNode scope);
+PlainXmlNode nextAfterSubtree(PlainXmlNode node, PlainXmlNode scope);
+// out = the element and its subtree as the XML layer's nodeToXmlString writes it; false, out
+// untouched, for the null handle.
+bool nodeToXmlString(PlainXmlNode node, std::u16string& out);
+
+}  // namespace glyphdeck
