@@ -39,6 +39,8 @@ enum class Run { Space, Text, Refused };
 // Scans the text from at up to the next '<' (or end), leaving at there.
 Run scanText(const char16_t*& at, const char16_t* end) {
     bool spaceOnly = true;
+    // Line ends are normalised in a text, and a run of white space alone is dropped whatever it holds.
+    bool carriageReturn = false;
     for (; at < end; ++at) {
         const char16_t unit = *at;
         // Most units are letters past '<' and short of the surrogates.
@@ -50,18 +52,23 @@ Run scanText(const char16_t*& at, const char16_t* end) {
             break;
         if (unit == u' ' || unit == u'\n' || unit == u'\t')
             continue;
+        if (unit == u'\r') {
+            carriageReturn = true;
+            continue;
+        }
         if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < end && at[1] >= 0xDC00 && at[1] <= 0xDFFF) {
             spaceOnly = false;
             ++at;
             continue;
         }
-        // A reference, a carriage return (line ends are normalised), a control character or a
-        // lone surrogate: the parser changes the text.
+        // A reference, a control character or a lone surrogate: the parser changes the text.
         if (unit == u'&' || unit < u' ' || (unit >= 0xD800 && unit <= 0xDFFF))
             return Run::Refused;
         spaceOnly = false;
     }
-    return spaceOnly ? Run::Space : Run::Text;
+    if (spaceOnly)
+        return Run::Space;
+    return carriageReturn ? Run::Refused : Run::Text;
 }
 
 // Scans a name from at, leaving at after it; false when none starts there.

@@ -326,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
 // nested in properties, and payloads cut off anywhere.
 class GeneratedMessages {
   public:
-    explicit GeneratedMessages(unsigned seed) : random(seed) {}
+    // plainTexts: only texts without references or markup, so that whole lists are plain XML.
+    GeneratedMessages(unsigned seed, bool plainTexts) : random(seed), plainTexts(plainTexts) {}
 
     // One in nestEvery fonts holds the rest of the list in its properties (0: none does).
     std::u16string message(bool push, int fonts, int families, int nestEvery) {
@@ -356,9 +357,12 @@ class GeneratedMessages {
         static const char16_t* const kStatuses[] = {u"activated",      u"activated", u"downloading",
                                                     u"downloadFailed", u"conflict",  u"installFailed",
                                                     u"deactivated",    u"bogus"};
-        static const char16_t* const kTexts[] = {
+        static const char16_t* const kAwkwardTexts[] = {
             u"plain",  u"a&amp;b", u"&#32;x&#13;", u"<![CDATA[c<d]]>", u"s<!-- c -->t",
             u"\u660E", u"",        u"&#xD800;y"};
+        static const char16_t* const kPlainTexts[] = {u"plain", u"a > b",      u" \u660E ", u"",
+                                                      u"q\"'",  u"\U0001F600", u"]]>",      u"x\ny"};
+        const char16_t* const* kTexts = plainTexts ? kPlainTexts : kAwkwardTexts;
         const std::u16string family = intToWString(pick(families));
         const std::u16string familyText = pick(2) == 0 ? u"Family " + family : u"FAMILY " + family;
         std::u16string font = u"<font><id>f" + intToWString(pick(families * 12)) + u"</id><status>" +
@@ -378,6 +382,7 @@ class GeneratedMessages {
     }
 
     std::mt19937 random;
+    const bool plainTexts;
 };
 
 struct GeneratedCase {
@@ -386,21 +391,24 @@ struct GeneratedCase {
     int fontsPerMessage;
     int families;
     int nestEvery;
+    bool plainTexts;
 };
 
 class GeneratedIntakeEquivalenceTest : public IntakeFixture {};
 
 TEST_F(GeneratedIntakeEquivalenceTest, SequencesOfMessagesGiveTheSameLogAndModel) {
     const GeneratedCase cases[] = {
-        {"many small families", 4, 60, 8, 12},
-        {"one huge family", 3, 400, 1, 0},
-        {"a few large families", 4, 400, 3, 40},
+        {"many small families", 4, 60, 8, 12, false},
+        {"one huge family", 3, 400, 1, 0, false},
+        {"a few large families", 4, 400, 3, 40, false},
+        {"plain lists of small families", 4, 60, 8, 12, true},
+        {"plain lists of one huge family", 3, 400, 1, 0, true},
     };
     manager.locale = u"ja_JP";
     for (const GeneratedCase& generated : cases) {
         for (unsigned seed = 1; seed <= 6; ++seed) {
             std::vector<std::pair<bool, std::u16string>> messages;
-            GeneratedMessages generator(seed);
+            GeneratedMessages generator(seed, generated.plainTexts);
             for (int m = 0; m < generated.messages; ++m) {
                 const bool push = m > 0 && seed % 2 == 0;
                 messages.emplace_back(push, generator.message(push, generated.fontsPerMessage,

@@ -1,0 +1,222 @@
+// A plain tree must be the parser's tree of the same text, and write as the parser writes it; any text
+// it cannot read that way must be refused, so that the caller parses it instead. The parser is the
+// reference, on random documents with and without a construct that is not plain.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "runtime/plain_xml_tree.h"
+#include "runtime/utf.h"
+#include "runtime/xml_document.h"
+
+namespace glyphdeck {
+namespace {
+
+// The tree below node as one text: elements with their names, texts, and anything else by its kind.
+std::u16string render(XmlNode node) {
+    std::u16string out;
+    for (XmlNode child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) {
+            out += u"<" + nodeName(child) + u">" + render(child) + u"</>";
+        } else if (child.type() == pugi::node_pcdata) {
+            std::u16string text;
+            readOwnText(child, text);
+            out += u"[" + text + u"]";
+        } else {
+            out += u"{other}";
+        }
+    }
+    return out;
+}
+
+std::u16string render(PlainXmlNode node) {
+    std::u16string out;
+    if (!node.text().empty())
+        out += u"[" + std::u16string(node.text()) + u"]";
+    for (PlainXmlNode child = node.first_child(); child; child = child.next_sibling())
+        out += u"<" + std::u16string(child.name()) + u">" + render(child) + u"</>";
+    return out;
+}
+
+// Every element of both trees written as nodeToXmlString writes it, in document order.
+std::u16string writeEach(XmlNode node) {
+    std::u16string out;
+    for (XmlNode at = node.first_child(); at; at = nextInSubtree(at, node)) {
+        std::u16string text;
+        if (at.type() == pugi::node_element && nodeToXmlString(at, text))
+            out += text + u"\n";
+    }
+    return out;
+}
+
+std::u16string writeEach(PlainXmlNode node) {
+    std::u16string out;
+    for (PlainXmlNode at = node.first_child(); at; at = nextInSubtree(at, node)) {
+        std::u16string text;
+        nodeToXmlString(at, text);
+        out += text + u"\n";
+    }
+    return out;
+}
+
+// Random documents as the font agent writes them, with white space where the parser ignores it and
+// every unit a plain text may hold; or, now and then, with one construct that is not plain.
+class DocumentGenerator {
+  public:
+    explicit DocumentGenerator(unsigned seed) : random(seed) {}
+
+    std::u16string document(bool withForeignPiece) {
+        pieces.clear();
+        if (pick(3) == 0)
+            pieces.push_back(u"<?xml version=\"1.0\"?>");
+        space();
+        element(0);
+        space();
+        if (withForeignPiece) {
+            static const char16_t* const kForeign[] = {
+                u"<a k=\"v\">", u"&amp;", u"&#32;",  u"<!-- c -->",  u"<![CDATA[x]]>",
+                u"<?pi x?>",    u"\r",    u"\x01",   u"\xD800",      u"\xDC00",
+                u"x",           u"<b>",   u"</a>",   u"<\u00E9/>",   u"<>",
+                u"</>",         u"<a/ >", u"\uFEFF", u"<!DOCTYPE a>"};
+            const size_t at = static_cast<size_t>(pick(static_cast<int>(pieces.size()) + 1));
+            pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at),
+                          kForeign[pick(std::size(kForeign))]);
+        }
+        std::u16string text;
+        for (const std::u16string& piece : pieces)
+            text += piece;
+        return text;
+    }
+
+  private:
+    int pick(size_t bound) {
+        return std::uniform_int_distribution<int>(0, static_cast<int>(bound) - 1)(random);
+    }
+
+    void space() {
+        static const char16_t* const kSpace[] = {u"", u"", u" ", u"\n  ", u"\t", u"\r\n"};
+        pieces.push_back(kSpace[pick(std::size(kSpace))]);
+    }
+
+    void element(int depth) {
+        static const char16_t* const kNames[] = {u"font", u"id", u"a", u"fontsInfo", u"x-y.z", u"n:s", u"_1"};
+        const std::u16string name = kNames[pick(std::size(kNames))];
+        const char16_t* const tagSpace = pick(5) == 0 ? u" " : u"";
+        const int kind = depth >= 4 ? pick(3) : pick(4);
+        if (kind == 0) {
+            pieces.push_back(u"<" + name + tagSpace + u"/>");
+            return;
+        }
+        pieces.push_back(u"<" + name + tagSpace + u">");
+        if (kind == 1) {
+            pieces.push_back(text());
+        } else if (kind == 3) {
+            const int children = pick(4);
+            for (int c = 0; c < children; ++c) {
+                space();
+                element(depth + 1);
+            }
+            space();
+        }
+        pieces.push_back(u"</" + name + tagSpace + u">");
+    }
+
+    std::u16string text() {
+        static const char16_t* const kUnits[] = {
+            u"a",  u"Z",   u"0",      u" ",      u">",          u"\"",     u"'", u"\t",
+            u"\n", u"]]>", u"\u00E9", u"\u660E", u"\U0001F600", u"\uFFFF", u"/", u"="};
+        std::u16string out;
+        const int length = pick(8);
+        for (int i = 0; i < length; ++i)
+            out += kUnits[pick(std::size(kUnits))];
+        return out;
+    }
+
+    std::mt19937 random;
+    std::vector<std::u16string> pieces;
+};
+
+TEST(PlainXmlTree, IsTheParsersTreeAndWritesAsTheParserDoes) {
+    DocumentGenerator generator(5);
+    int refused = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const bool foreign = round % 2 == 1;
+        const std::u16string text = generator.document(foreign);
+        PlainXmlTree plain;
+        if (!plain.load(text)) {
+            ++refused;
+            ASSERT_TRUE(foreign) << round << ": " << toUtf8(text);
+            continue;
+        }
+        XmlDocument parsed;
+        ASSERT_TRUE(parsed.loadXml(text)) << round << ": " << toUtf8(text);
+        const XmlNode document = parsed.document();
+        ASSERT_EQ(toUtf8(render(plain.document())), toUtf8(render(document)))
+            << round << ": " << toUtf8(text);
+        ASSERT_EQ(writeEach(plain.document()), writeEach(document)) << round << ": " << toUtf8(text);
+    }
+    // Both kinds of document were met.
+    EXPECT_GT(refused, 1000);
+    EXPECT_LT(refused, 3000);
+}
+
+TEST(PlainXmlTree, RefusesWhatItCannotReadAsTheParserDoes) {
+    const char16_t* const refused[] = {
+        u"",
+        u"  ",
+        u"<?xml version=\"1.0\"?>",
+        u"text",
+        u"<a>",
+        u"<a></b>",
+        u"<a/><b/>",
+        u"<a/>x",
+        u"x<a/>",
+        u"<a>x<b/></a>",
+        u"<a><b/>x</a>",
+        u"<a k=\"v\"/>",
+        u"<a>&amp;</a>",
+        u"<a>x\ry</a>",
+        u"<a>\x01</a>",
+        u"<a>\xD800</a>",
+        u"<a>\xDC00\xD800</a>",
+        u"<a><!-- c --></a>",
+        u"<a><![CDATA[x]]></a>",
+        u"<a><?pi?></a>",
+        u"<\u00E9/>",
+        u"<1a/>",
+        u"\uFEFF<a/>",
+        u"<!DOCTYPE a><a/>",
+        u"<?xml-stylesheet x?><a/>",
+        u"<?xml version=\"1.0\"<a/>",
+    };
+    for (const char16_t* text : refused) {
+        PlainXmlTree plain;
+        EXPECT_FALSE(plain.load(text)) << toUtf8(text);
+        EXPECT_FALSE(plain.document()) << toUtf8(text);
+    }
+}
+
+TEST(PlainXmlTree, ReadsTheAgentsListsWithTheirNamesAndTexts) {
+    const std::u16string text =
+        u"<?xml version=\"1.0\"?>\n<response >\n  <fontsInfo><font><id>a&gt;</id></font><font><id>x > y "
+        u"\U0001F600"
+        u"</id><status/><empty></empty></font></fontsInfo>\n</response >\n";
+    PlainXmlTree plain;
+    ASSERT_FALSE(plain.load(text));  // a reference: parsed instead
+    const std::u16string plainText =
+        u"<?xml version=\"1.0\"?>\n<response >\n  <fontsInfo><font><id>x > y \U0001F600</id><status />"
+        u"<empty></empty></font></fontsInfo>\n</response >\n";
+    ASSERT_TRUE(plain.load(plainText));
+    const PlainXmlNode fontsInfo = plain.document().first_child().first_child();
+    EXPECT_EQ(fontsInfo.name(), u"fontsInfo");
+    EXPECT_EQ(fontsInfo.parent().name(), u"response");
+    EXPECT_EQ(childElement(fontsInfo.first_child(), "id").text(), u"x > y \U0001F600");
+    std::u16string written;
+    ASSERT_TRUE(nodeToXmlString(fontsInfo, written));
+    EXPECT_EQ(written, u"<fontsInfo><font><id>x &gt; y \U0001F600</id><status/><empty/></font></fontsInfo>");
+    EXPECT_FALSE(nodeToXmlString(PlainXmlNode(), written));
+}
+
+}  // namespace
+}  // namespace glyphdeck
