@@ -29,8 +29,8 @@ std::u16string number(int value) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-// A host that answers the panel's locale request and formats every log line, as a host writing a
-// log file does.
+// A host that answers the panel's locale request and formats every log line into a buffer it keeps,
+// as a host writing a log file does.
 const char16_t* answerLocale(const HostMessage* message, AnswerFreeFn*) {
     return std::u16string_view(message->messageName) == u"GetLocaleForApplet" ? u"ja_JP" : nullptr;
 }
@@ -39,7 +39,8 @@ void formatLine(int, const char16_t*, const char16_t*, const char16_t*, const ch
                 const char16_t* format, ...) {
     std::va_list arguments;
     va_start(arguments, format);
-    const std::u16string line = host::formatLogText(format, arguments);
+    thread_local std::u16string line;
+    host::formatLogText(line, format, arguments);
     va_end(arguments);
     benchmark::DoNotOptimize(line.data());
 }

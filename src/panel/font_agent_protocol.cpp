@@ -68,10 +68,11 @@ void requireUpdate(SerifonMessageManager& manager) {
 }
 
 // The intake of a font list response whose document is parsed: its first font list is logged and read.
+// fontsInfoText is storage for the list's log text.
 template <class Node>
-void takeFontsInfo(SerifonMessageManager& manager, Node document, size_t payloadSize) {
+void takeFontsInfo(SerifonMessageManager& manager, Node document, size_t payloadSize,
+                   std::u16string& fontsInfoText) {
     const Node fontsInfo = firstFontList(document);
-    std::u16string fontsInfoText;
     // The text is only ever logged.
     if (fontsInfo && hostLog() != nullptr) {
         // The list is most of the payload and serialises to about its size: one allocation, not a
@@ -92,14 +93,15 @@ AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payloa
     }
     // The agent writes its lists as plain XML, which is read without the parser; anything else is
     // parsed, and what the parser kept of a malformed payload is read all the same.
-    PlainXmlTree plain;
-    if (plain.load(payload)) {
-        takeFontsInfo(*this, plain.document(), payload.size());
+    IntakeBuffers buffers = intakeStorage.take();
+    if (buffers.tree.load(payload)) {
+        takeFontsInfo(*this, buffers.tree.document(), payload.size(), buffers.logText);
     } else {
         XmlDocument document;
         document.loadXml(payload);
-        takeFontsInfo(*this, XmlNode(document.document()), payload.size());
+        takeFontsInfo(*this, XmlNode(document.document()), payload.size(), buffers.logText);
     }
+    intakeStorage.keep(std::move(buffers));
     requireUpdate(*this);
     return {u"", panel_ids::kSuccess};
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "panel/font_model.h"
+#include "panel/intake_storage.h"
 #include "panel/manager_state.h"
 #include "panel/panel_texts.h"
 #include "panel/panel_types.h"
@@ -247,11 +248,12 @@ class SerifonMessageManager : public AppletMessageManager {
     // became visible again.
     void updateFontsStateBasedOnAPS() GD_EXCLUDES(messengerLock);
 
-    // --- State. Each member is one of four kinds, and says which:
+    // --- State. Each member is one of five kinds, and says which:
     //   wired: set by wire() before any handler can run or the worker starts, never written again;
     //   guarded: read and written holding messengerLock;
     //   atomic;
-    //   snapshot: immutable, built without the lock and published under it in one step.
+    //   snapshot: immutable, built without the lock and published under it in one step;
+    //   self-guarded: takes a lock of its own.
 
     // wired
     std::unique_ptr<CmdCtrClient> cmdCtrClient;
@@ -270,6 +272,9 @@ class SerifonMessageManager : public AppletMessageManager {
     WebLinkState webLinks GD_GUARDED_BY(messengerLock);
     FontFamilyStore fontFamilies GD_GUARDED_BY(messengerLock);
     std::u16string locale GD_GUARDED_BY(messengerLock);
+
+    // self-guarded: the font list responses' buffers.
+    IntakeStorage intakeStorage;
 
     // snapshots: readers take the current one with the accessors below and keep it for the handler.
     std::shared_ptr<const PanelTexts> texts GD_GUARDED_BY(messengerLock) = std::make_shared<PanelTexts>();

@@ -104,12 +104,17 @@ bool skipDeclaration(const char16_t*& at, const char16_t* end) {
 }  // namespace
 
 bool PlainXmlTree::load(std::u16string_view text) {
+    clear();
     text_ = text.data();
-    elements_.clear();
     if (text.size() < UINT32_MAX && read(text))
         return true;
-    elements_.clear();
+    clear();
     return false;
+}
+
+void PlainXmlTree::clear() {
+    text_ = nullptr;
+    elements_.clear();
 }
 
 PlainXmlNode PlainXmlTree::document() const {

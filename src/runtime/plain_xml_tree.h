@@ -53,6 +53,8 @@ class PlainXmlTree {
 
     // The document, whose one child is the root element; the null handle when nothing is loaded.
     PlainXmlNode document() const;
+    // Forgets the loaded tree and keeps the storage.
+    void clear();
 
   private:
     friend class PlainXmlNode;

@@ -58,7 +58,7 @@ extern "C" void fakeHostLog(int level, const char16_t* module, const char16_t* t
     line.format = readLogText(format, line.hadNullText);
     std::va_list arguments;
     va_start(arguments, format);
-    line.text = formatLogText(format, arguments);
+    formatLogText(line.text, format, arguments);
     va_end(arguments);
 
     std::lock_guard lock(bindingMutex);

@@ -2,10 +2,10 @@
 
 namespace glyphdeck::host {
 
-std::u16string formatLogText(const char16_t* format, std::va_list arguments) {
-    std::u16string text;
+void formatLogText(std::u16string& text, const char16_t* format, std::va_list arguments) {
+    text.clear();
     if (format == nullptr)
-        return text;
+        return;
     for (const char16_t* at = format; *at != u'\0'; ++at) {
         if (*at != u'%') {
             text += *at;
@@ -30,7 +30,6 @@ std::u16string formatLogText(const char16_t* format, std::va_list arguments) {
         }
         ++at;
     }
-    return text;
 }
 
 }  // namespace glyphdeck::host

@@ -8,7 +8,8 @@
 
 namespace glyphdeck::host {
 
-// Consumes from arguments exactly one value per %s and %d. A null format gives an empty text.
-std::u16string formatLogText(const char16_t* format, std::va_list arguments);
+// out = the line; its storage is kept, so a logger can format every line into one buffer. Consumes
+// from arguments exactly one value per %s and %d. A null format gives an empty text.
+void formatLogText(std::u16string& out, const char16_t* format, std::va_list arguments);
 
 }  // namespace glyphdeck::host

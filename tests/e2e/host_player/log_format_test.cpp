@@ -10,7 +10,8 @@ namespace {
 std::u16string format(const char16_t* pattern, ...) {
     std::va_list arguments;
     va_start(arguments, pattern);
-    std::u16string text = formatLogText(pattern, arguments);
+    std::u16string text = u"left over";
+    formatLogText(text, pattern, arguments);
     va_end(arguments);
     return text;
 }
