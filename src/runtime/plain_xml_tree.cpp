@@ -1,9 +1,7 @@
 #include "runtime/plain_xml_tree.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
-
-#include "runtime/xml_text_writer.h"
 
 namespace glyphdeck {
 namespace {
@@ -31,44 +29,6 @@ bool isNameStart(char16_t unit) {
 
 bool isNameUnit(char16_t unit) {
     return unit < 128 && kNameUnits[unit] != 0;
-}
-
-// What a run of text between two tags holds.
-enum class Run { Space, Text, Refused };
-
-// Scans the text from at up to the next '<' (or end), leaving at there.
-Run scanText(const char16_t*& at, const char16_t* end) {
-    bool spaceOnly = true;
-    // Line ends are normalised in a text, and a run of white space alone is dropped whatever it holds.
-    bool carriageReturn = false;
-    for (; at < end; ++at) {
-        const char16_t unit = *at;
-        // Most units are letters past '<' and short of the surrogates.
-        if (unit > u'<' && unit < 0xD800) {
-            spaceOnly = false;
-            continue;
-        }
-        if (unit == u'<')
-            break;
-        if (unit == u' ' || unit == u'\n' || unit == u'\t')
-            continue;
-        if (unit == u'\r') {
-            carriageReturn = true;
-            continue;
-        }
-        if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < end && at[1] >= 0xDC00 && at[1] <= 0xDFFF) {
-            spaceOnly = false;
-            ++at;
-            continue;
-        }
-        // A reference, a control character or a lone surrogate: the parser changes the text.
-        if (unit == u'&' || unit < u' ' || (unit >= 0xD800 && unit <= 0xDFFF))
-            return Run::Refused;
-        spaceOnly = false;
-    }
-    if (spaceOnly)
-        return Run::Space;
-    return carriageReturn ? Run::Refused : Run::Text;
 }
 
 // Scans a name from at, leaving at after it; false when none starts there.
@@ -115,10 +75,59 @@ bool PlainXmlTree::load(std::u16string_view text) {
 void PlainXmlTree::clear() {
     text_ = nullptr;
     elements_.clear();
+    edits_.clear();
 }
 
 PlainXmlNode PlainXmlTree::document() const {
     return elements_.empty() ? PlainXmlNode() : PlainXmlNode(this, 0);
+}
+
+// Scans the text from at up to the next '<' (or end), leaving at there.
+PlainXmlTree::Run PlainXmlTree::scanText(const char16_t*& at, const char16_t* end) {
+    const size_t editsBefore = edits_.size();
+    bool spaceOnly = true;
+    // Line ends are normalised in a text, and a run of white space alone is dropped whatever it holds.
+    bool carriageReturn = false;
+    for (; at < end; ++at) {
+        const char16_t unit = *at;
+        // Most units are letters past '>' and short of the surrogates.
+        if (unit > u'>' && unit < 0xD800) {
+            spaceOnly = false;
+            continue;
+        }
+        if (unit == u'<')
+            break;
+        if (unit == u' ' || unit == u'\n' || unit == u'\t')
+            continue;
+        if (unit == u'\r') {
+            carriageReturn = true;
+            continue;
+        }
+        if (unit == u'>')
+            edits_.push_back({offset(at), offset(at) + 1, Rewrite::GreaterThan});
+        if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < end && at[1] >= 0xDC00 && at[1] <= 0xDFFF) {
+            spaceOnly = false;
+            ++at;
+            continue;
+        }
+        // A reference, a control character or a lone surrogate: the parser changes the text.
+        if (unit == u'&' || unit < u' ' || (unit >= 0xD800 && unit <= 0xDFFF))
+            return Run::Refused;
+        spaceOnly = false;
+    }
+    if (spaceOnly) {
+        edits_.resize(editsBefore);
+        return Run::Space;
+    }
+    return carriageReturn ? Run::Refused : Run::Text;
+}
+
+// Skips white space in a tag, which the writer does not write.
+void PlainXmlTree::dropSpace(const char16_t*& at, const char16_t* end) {
+    const char16_t* const from = at;
+    skipSpace(at, end);
+    if (at != from)
+        edits_.push_back({offset(from), offset(at), Rewrite::Drop});
 }
 
 uint32_t PlainXmlTree::addElement(uint32_t parent, uint32_t nameBegin, uint32_t nameLength) {
@@ -133,14 +142,21 @@ uint32_t PlainXmlTree::addElement(uint32_t parent, uint32_t nameBegin, uint32_t 
     return index;
 }
 
+// An element that holds nothing is written as an empty-element tag: from its start tag's '>' on,
+// whatever stood there gives way to "/>".
+void PlainXmlTree::closeEmpty(Element& element, uint32_t end) {
+    const uint32_t from = element.textBegin;
+    while (!edits_.empty() && edits_.back().begin >= from)
+        edits_.pop_back();
+    edits_.push_back({from, end, Rewrite::EmptyElement});
+}
+
 bool PlainXmlTree::read(std::u16string_view text) {
     // The payload is mostly markup of about two dozen units an element.
     elements_.reserve(text.size() / 24 + 2);
     elements_.push_back({});
-    const char16_t* const begin = text.data();
-    const char16_t* const end = begin + text.size();
-    const auto offset = [begin](const char16_t* at) { return static_cast<uint32_t>(at - begin); };
-    const char16_t* at = begin;
+    const char16_t* const end = text_ + text.size();
+    const char16_t* at = text_;
     skipSpace(at, end);
     if (skipDeclaration(at, end))
         skipSpace(at, end);
@@ -150,8 +166,11 @@ bool PlainXmlTree::read(std::u16string_view text) {
         if (*at != u'<') {
             const char16_t* const textBegin = at;
             const Run run = scanText(at, end);
-            if (run == Run::Space)
+            if (run == Run::Space) {
+                if (open != 0)
+                    edits_.push_back({offset(textBegin), offset(at), Rewrite::Drop});
                 continue;
+            }
             Element& owner = elements_[open];
             if (run == Run::Refused || open == 0 || owner.firstChild != kNone || owner.textLength != 0)
                 return false;
@@ -167,14 +186,19 @@ bool PlainXmlTree::read(std::u16string_view text) {
         if (!scanName(at, end))
             return false;
         const auto nameLength = static_cast<uint32_t>(at - name);
-        skipSpace(at, end);
+        dropSpace(at, end);
         if (closing) {
-            const Element& element = elements_[open];
-            if (open == 0 || nameLength != element.nameLength ||
-                std::memcmp(name, begin + element.nameBegin, nameLength * sizeof(char16_t)) != 0 ||
-                at == end || *at != u'>')
+            Element& element = elements_[open];
+            const char16_t* const openName = text_ + element.nameBegin;
+            bool same = open != 0 && nameLength == element.nameLength;
+            for (uint32_t i = 0; same && i < nameLength; ++i)
+                same = name[i] == openName[i];
+            if (!same || at == end || *at != u'>')
                 return false;
             ++at;
+            element.end = offset(at);
+            if (element.firstChild == kNone && element.textLength == 0)
+                closeEmpty(element, element.end);
             open = element.parent;
             continue;
         }
@@ -183,15 +207,34 @@ bool PlainXmlTree::read(std::u16string_view text) {
         rootSeen = true;
         const uint32_t element = addElement(open, offset(name), nameLength);
         if (at < end && *at == u'>') {
+            elements_[element].textBegin = offset(at);
             open = element;
             ++at;
         } else if (end - at >= 2 && at[0] == u'/' && at[1] == u'>') {
             at += 2;
+            elements_[element].end = offset(at);
         } else {
             return false;
         }
     }
     return rootSeen && open == 0;
+}
+
+void PlainXmlTree::write(uint32_t index, std::u16string& out) const {
+    const Element& element = elements_[index];
+    // From the element's '<' to the end of its end tag, as it stands but for the edits.
+    uint32_t at = element.nameBegin - 1;
+    const auto edit = std::lower_bound(edits_.begin(), edits_.end(), at,
+                                       [](const Edit& e, uint32_t offset) { return e.begin < offset; });
+    for (auto e = edit; e != edits_.end() && e->begin < element.end; ++e) {
+        out.append(text_ + at, e->begin - at);
+        if (e->rewrite == Rewrite::EmptyElement)
+            out += u"/>";
+        else if (e->rewrite == Rewrite::GreaterThan)
+            out += u"&gt;";
+        at = e->end;
+    }
+    out.append(text_ + at, element.end - at);
 }
 
 PlainXmlNode childElement(PlainXmlNode node, const char* name) {
@@ -220,40 +263,10 @@ bool nodeToXmlString(PlainXmlNode node, std::u16string& out) {
     if (!node)
         return false;
     out.clear();
-    // Elements are written as they are entered; an element's end tag once its subtree is done.
-    const auto close = [&out](PlainXmlNode element) {
-        out += u"</";
-        out += element.name();
-        out += u'>';
-    };
-    PlainXmlNode at = node;
-    for (;;) {
-        const PlainXmlNode child = at.first_child();
-        out += u'<';
-        out += at.name();
-        if (child) {
-            out += u'>';
-            at = child;
-            continue;
-        }
-        if (at.text().empty()) {
-            out += u"/>";
-        } else {
-            out += u'>';
-            appendXmlText(out, at.text());
-            close(at);
-        }
-        for (;;) {
-            if (at == node)
-                return true;
-            if (const PlainXmlNode sibling = at.next_sibling()) {
-                at = sibling;
-                break;
-            }
-            at = at.parent();
-            close(at);
-        }
-    }
+    // The document is written as its root element.
+    const uint32_t index = node.index_ == 0 ? node.tree_->elements_[0].firstChild : node.index_;
+    node.tree_->write(index, out);
+    return true;
 }
 
 }  // namespace glyphdeck

@@ -38,6 +38,7 @@ class PlainXmlNode {
 
   private:
     friend class PlainXmlTree;
+    friend bool nodeToXmlString(PlainXmlNode node, std::u16string& out);
     PlainXmlNode(const PlainXmlTree* tree, uint32_t index) : tree_(tree), index_(index) {}
 
     const PlainXmlTree* tree_ = nullptr;
@@ -58,29 +59,50 @@ class PlainXmlTree {
 
   private:
     friend class PlainXmlNode;
+    friend bool nodeToXmlString(PlainXmlNode node, std::u16string& out);
     static constexpr uint32_t kNone = UINT32_MAX;
 
     // Offsets into the payload, and indexes of other elements (kNone when absent). Index 0 is the
-    // document.
+    // document. While an element is open and holds nothing, its text begins at its start tag's '>'.
     struct Element {
         uint32_t nameBegin = 0;
         uint32_t nameLength = 0;
         uint32_t textBegin = 0;
         uint32_t textLength = 0;
+        uint32_t end = 0;  // just after its end tag
         uint32_t parent = kNone;
         uint32_t firstChild = kNone;
         uint32_t lastChild = kNone;
         uint32_t nextSibling = kNone;
     };
 
+    // Where the parser's writer would not write the payload's own units: [begin, end) is dropped
+    // (white space between elements or in a tag), written as "/>" (an element holding nothing) or
+    // as the reference the writer gives a '>' in a text. In payload order, none inside another.
+    enum class Rewrite : uint32_t { Drop, EmptyElement, GreaterThan };
+    struct Edit {
+        uint32_t begin;
+        uint32_t end;
+        Rewrite rewrite;
+    };
+
+    // What a run of text between two tags holds.
+    enum class Run { Space, Text, Refused };
+
     PlainXmlNode at(uint32_t index) const {
         return index == kNone ? PlainXmlNode() : PlainXmlNode(this, index);
     }
+    uint32_t offset(const char16_t* at) const { return static_cast<uint32_t>(at - text_); }
     bool read(std::u16string_view text);
+    Run scanText(const char16_t*& at, const char16_t* end);
+    void dropSpace(const char16_t*& at, const char16_t* end);
     uint32_t addElement(uint32_t parent, uint32_t nameBegin, uint32_t nameLength);
+    void closeEmpty(Element& element, uint32_t end);
+    void write(uint32_t index, std::u16string& out) const;
 
     const char16_t* text_ = nullptr;
     std::vector<Element> elements_;
+    std::vector<Edit> edits_;
 };
 
 inline std::u16string_view PlainXmlNode::name() const {
