@@ -152,8 +152,6 @@ void PlainXmlTree::closeEmpty(Element& element, uint32_t end) {
 }
 
 bool PlainXmlTree::read(std::u16string_view text) {
-    // The payload is mostly markup of about two dozen units an element.
-    elements_.reserve(text.size() / 24 + 2);
     elements_.push_back({});
     const char16_t* const end = text_ + text.size();
     const char16_t* at = text_;

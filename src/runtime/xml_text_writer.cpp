@@ -1,5 +1,7 @@
 #include "runtime/xml_text_writer.h"
 
+#include <algorithm>
+
 namespace glyphdeck {
 namespace {
 
@@ -37,7 +39,10 @@ void XmlTextWriter::element(std::string_view name, std::u16string_view text) {
 }
 
 void XmlTextWriter::appendName(std::string_view name) {
-    out_.append(name.begin(), name.end());
+    // Widened in place: appending the range would build a temporary wide string for every name.
+    const size_t at = out_.size();
+    out_.resize(at + name.size());
+    std::copy(name.begin(), name.end(), out_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void appendXmlText(std::u16string& out, std::u16string_view text) {
