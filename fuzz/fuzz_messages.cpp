@@ -1,15 +1,21 @@
 // Feeds arbitrary payloads (any UTF-16, valid or not) to every message the panel serves, through the
-// C boundary. Build: -DGLYPHDECK_BUILD_FUZZ=ON -DGLYPHDECK_SANITIZE=address with clang; run
-// build/fuzz/glyphdeck_fuzz_messages -max_total_time=60.
+// C boundary. An input names its message: the name in ASCII, a NUL byte, then the payload as raw
+// UTF-16LE bytes (an odd last byte is dropped), so a seed keeps its meaning however the handler tables
+// are ordered. An input that names no served message is not wasted: its first byte picks a served
+// message by index and the rest is the payload. Seeds: fuzz/corpus, made by fuzz/make_corpus.
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "glyphdeck/host_abi.h"
 #include "runtime/handler_maps.h"
 
 namespace {
+
+// "ShuttingDown" would stop the worker for every later input.
+constexpr std::u16string_view kSkipped = u"ShuttingDown";
 
 const char16_t* answerNothing(const HostMessage*, AnswerFreeFn*) {
     return nullptr;
@@ -21,6 +27,7 @@ std::vector<std::u16string> servedNames() {
         names.push_back(entry.first);
     for (const auto& entry : glyphdeck::messageHandlerMap)
         names.push_back(entry.first);
+    std::erase(names, kSkipped);
     return names;
 }
 
@@ -33,18 +40,39 @@ const std::vector<std::u16string>& startedPanel() {
     return names;
 }
 
+std::u16string utf16le(const uint8_t* data, size_t size) {
+    std::u16string text(size / 2, u'\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    return text;
+}
+
+struct Input {
+    std::u16string name;
+    std::u16string payload;
+};
+
+// REQUIRES: size > 0 and names not empty.
+Input splitInput(const uint8_t* data, size_t size, const std::vector<std::u16string>& names) {
+    const uint8_t* end = data + size;
+    const uint8_t* nul = std::find(data, end, uint8_t{0});
+    if (nul != end) {
+        const std::u16string named(data, nul);
+        if (named == kSkipped || std::find(names.begin(), names.end(), named) != names.end())
+            return {named, utf16le(nul + 1, static_cast<size_t>(end - nul - 1))};
+    }
+    return {names[data[0] % names.size()], utf16le(data + 1, size - 1)};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& names = startedPanel();
     if (size < 1 || names.empty())
         return 0;
-    const std::u16string& name = names[data[0] % names.size()];
-    // "ShuttingDown" would stop the worker for every later input.
-    if (name == u"ShuttingDown")
+    const Input input = splitInput(data, size, names);
+    if (input.name == kSkipped)
         return 0;
-    std::u16string payload((size - 1) / 2, u'\0');
-    std::memcpy(payload.data(), data + 1, payload.size() * sizeof(char16_t));
     const std::u16string empty;
     HostMessage message{};
     message.version = 4;
@@ -55,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     message.senderId = u"Glyphdeck_UI";
     message.senderVersion = u"1.0";
     message.senderInstanceId = empty.c_str();
-    message.messageName = name.c_str();
-    message.payload = payload.c_str();
+    message.messageName = input.name.c_str();
+    message.payload = input.payload.c_str();
     message.extraText = empty.c_str();
     AnswerFreeFn release = nullptr;
     const char16_t* answer = processMessage(&message, &release);
