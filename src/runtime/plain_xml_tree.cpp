@@ -61,6 +61,24 @@ bool skipDeclaration(const char16_t*& at, const char16_t* end) {
     return true;
 }
 
+struct NamedReference {
+    std::u16string_view text;
+    char16_t unit;
+};
+
+constexpr NamedReference kReferences[] = {
+    {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}};
+
+// The named reference at at; null when none stands there.
+const NamedReference* namedReference(const char16_t* at, const char16_t* end) {
+    const std::u16string_view rest(at, static_cast<size_t>(std::min<std::ptrdiff_t>(end - at, 6)));
+    for (const NamedReference& reference : kReferences) {
+        if (rest.starts_with(reference.text))
+            return &reference;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool PlainXmlTree::load(std::u16string_view text) {
@@ -76,6 +94,7 @@ void PlainXmlTree::clear() {
     text_ = nullptr;
     elements_.clear();
     edits_.clear();
+    decoded_.clear();
 }
 
 PlainXmlNode PlainXmlTree::document() const {
@@ -83,8 +102,9 @@ PlainXmlNode PlainXmlTree::document() const {
 }
 
 // Scans the text from at up to the next '<' (or end), leaving at there.
-PlainXmlTree::Run PlainXmlTree::scanText(const char16_t*& at, const char16_t* end) {
+PlainXmlTree::Run PlainXmlTree::scanText(const char16_t*& at, const char16_t* end, bool& references) {
     const size_t editsBefore = edits_.size();
+    references = false;
     bool spaceOnly = true;
     // Line ends are normalised in a text, and a run of white space alone is dropped whatever it holds.
     bool carriageReturn = false;
@@ -110,7 +130,13 @@ PlainXmlTree::Run PlainXmlTree::scanText(const char16_t*& at, const char16_t* en
             ++at;
             continue;
         }
-        // A reference, a control character or a lone surrogate: the parser changes the text.
+        if (unit == u'&' && scanReference(at, end)) {
+            spaceOnly = false;
+            references = true;
+            continue;
+        }
+        // A character reference, a control character or a lone surrogate: the parser changes the
+        // text in ways not followed here.
         if (unit == u'&' || unit < u' ' || (unit >= 0xD800 && unit <= 0xDFFF))
             return Run::Refused;
         spaceOnly = false;
@@ -120,6 +146,37 @@ PlainXmlTree::Run PlainXmlTree::scanText(const char16_t*& at, const char16_t* en
         return Run::Space;
     }
     return carriageReturn ? Run::Refused : Run::Text;
+}
+
+// Passes over the named reference at at, leaving at on its last unit; false when none stands there.
+// The writer gives the quotes as themselves and the others as they stand.
+bool PlainXmlTree::scanReference(const char16_t*& at, const char16_t* end) {
+    const NamedReference* reference = namedReference(at, end);
+    if (reference == nullptr)
+        return false;
+    const auto length = static_cast<uint32_t>(reference->text.size());
+    if (reference->unit == u'"')
+        edits_.push_back({offset(at), offset(at) + length, Rewrite::Quote});
+    else if (reference->unit == u'\'')
+        edits_.push_back({offset(at), offset(at) + length, Rewrite::Apostrophe});
+    at += length - 1;
+    return true;
+}
+
+// Keeps the element's text [begin, end), which holds named references, as it reads.
+void PlainXmlTree::decodeText(Element& element, const char16_t* begin, const char16_t* end) {
+    element.decodedText = true;
+    element.textBegin = static_cast<uint32_t>(decoded_.size());
+    for (const char16_t* at = begin; at < end; ++at) {
+        const NamedReference* reference = *at == u'&' ? namedReference(at, end) : nullptr;
+        if (reference == nullptr) {
+            decoded_ += *at;
+            continue;
+        }
+        decoded_ += reference->unit;
+        at += reference->text.size() - 1;
+    }
+    element.textLength = static_cast<uint32_t>(decoded_.size()) - element.textBegin;
 }
 
 // Skips white space in a tag, which the writer does not write.
@@ -163,7 +220,8 @@ bool PlainXmlTree::read(std::u16string_view text) {
     while (at < end) {
         if (*at != u'<') {
             const char16_t* const textBegin = at;
-            const Run run = scanText(at, end);
+            bool references = false;
+            const Run run = scanText(at, end, references);
             if (run == Run::Space) {
                 if (open != 0)
                     edits_.push_back({offset(textBegin), offset(at), Rewrite::Drop});
@@ -172,8 +230,12 @@ bool PlainXmlTree::read(std::u16string_view text) {
             Element& owner = elements_[open];
             if (run == Run::Refused || open == 0 || owner.firstChild != kNone || owner.textLength != 0)
                 return false;
-            owner.textBegin = offset(textBegin);
-            owner.textLength = offset(at) - owner.textBegin;
+            if (references) {
+                decodeText(owner, textBegin, at);
+            } else {
+                owner.textBegin = offset(textBegin);
+                owner.textLength = offset(at) - owner.textBegin;
+            }
             continue;
         }
         ++at;
@@ -230,6 +292,10 @@ void PlainXmlTree::write(uint32_t index, std::u16string& out) const {
             out += u"/>";
         else if (e->rewrite == Rewrite::GreaterThan)
             out += u"&gt;";
+        else if (e->rewrite == Rewrite::Quote)
+            out += u'"';
+        else if (e->rewrite == Rewrite::Apostrophe)
+            out += u'\'';
         at = e->end;
     }
     out.append(text_ + at, element.end - at);

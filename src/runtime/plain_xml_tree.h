@@ -1,9 +1,10 @@
 // A tree read straight from a UTF-16 payload written as plain XML: elements without attributes that
-// hold either elements or one text, texts without references or carriage returns, nothing but an XML
-// declaration and white space around the root. The font agent writes its lists that way. For such a
-// text the tree is exactly the parser's (white-space texts between elements dropped as it drops them),
-// read in one pass without converting the text, so a large list is read at a fraction of the cost of
-// parsing it. Any other text is refused, and the caller parses it with the XML layer instead.
+// hold either elements or one text, texts without carriage returns and with no references but the
+// five named ones, nothing but an XML declaration and white space around the root. The font agent writes its
+// lists that way. For such a text the tree is exactly the parser's (white-space texts between elements
+// dropped as it drops them), read in one pass without converting the text, so a large list is read at a
+// fraction of the cost of parsing it. Any other text is refused, and the caller parses it with the XML layer
+// instead.
 //
 // Names and texts point into the payload, which must outlive the tree. A tree belongs to one thread.
 #pragma once
@@ -48,8 +49,8 @@ class PlainXmlNode {
 class PlainXmlTree {
   public:
     // Reads text as the tree of its elements. True when text is plain XML as above; false, the tree
-    // then empty, for anything else (attributes, references, comments, CDATA, text beside elements, a
-    // lone surrogate, a control character, a name that is not ASCII, markup that is not well formed).
+    // then empty, for anything else (attributes, character references, comments, CDATA, text beside elements,
+    // a lone surrogate, a control character, a name that is not ASCII, markup that is not well formed).
     bool load(std::u16string_view text);
 
     // The document, whose one child is the root element; the null handle when nothing is loaded.
@@ -64,11 +65,13 @@ class PlainXmlTree {
 
     // Offsets into the payload, and indexes of other elements (kNone when absent). Index 0 is the
     // document. While an element is open and holds nothing, its text begins at its start tag's '>'.
+    // A text with references is kept decoded, at textBegin in decoded_.
     struct Element {
         uint32_t nameBegin = 0;
         uint32_t nameLength = 0;
         uint32_t textBegin = 0;
         uint32_t textLength = 0;
+        bool decodedText = false;
         uint32_t end = 0;  // just after its end tag
         uint32_t parent = kNone;
         uint32_t firstChild = kNone;
@@ -77,9 +80,10 @@ class PlainXmlTree {
     };
 
     // Where the parser's writer would not write the payload's own units: [begin, end) is dropped
-    // (white space between elements or in a tag), written as "/>" (an element holding nothing) or
-    // as the reference the writer gives a '>' in a text. In payload order, none inside another.
-    enum class Rewrite : uint32_t { Drop, EmptyElement, GreaterThan };
+    // (white space between elements or in a tag), written as "/>" (an element holding nothing), as
+    // the reference the writer gives a '>' in a text, or as the quote a reference stands for. In
+    // payload order, none inside another.
+    enum class Rewrite : uint32_t { Drop, EmptyElement, GreaterThan, Quote, Apostrophe };
     struct Edit {
         uint32_t begin;
         uint32_t end;
@@ -94,7 +98,9 @@ class PlainXmlTree {
     }
     uint32_t offset(const char16_t* at) const { return static_cast<uint32_t>(at - text_); }
     bool read(std::u16string_view text);
-    Run scanText(const char16_t*& at, const char16_t* end);
+    Run scanText(const char16_t*& at, const char16_t* end, bool& references);
+    bool scanReference(const char16_t*& at, const char16_t* end);
+    void decodeText(Element& element, const char16_t* begin, const char16_t* end);
     void dropSpace(const char16_t*& at, const char16_t* end);
     uint32_t addElement(uint32_t parent, uint32_t nameBegin, uint32_t nameLength);
     void closeEmpty(Element& element, uint32_t end);
@@ -103,6 +109,7 @@ class PlainXmlTree {
     const char16_t* text_ = nullptr;
     std::vector<Element> elements_;
     std::vector<Edit> edits_;
+    std::u16string decoded_;
 };
 
 inline std::u16string_view PlainXmlNode::name() const {
@@ -116,7 +123,8 @@ inline std::u16string_view PlainXmlNode::text() const {
     if (tree_ == nullptr)
         return {};
     const PlainXmlTree::Element& element = tree_->elements_[index_];
-    return {tree_->text_ + element.textBegin, element.textLength};
+    const char16_t* const base = element.decodedText ? tree_->decoded_.data() : tree_->text_;
+    return {base + element.textBegin, element.textLength};
 }
 
 inline PlainXmlNode PlainXmlNode::parent() const {

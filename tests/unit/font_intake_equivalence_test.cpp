@@ -326,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
 // nested in properties, and payloads cut off anywhere.
 class GeneratedMessages {
   public:
-    // plainTexts: only texts without references or markup, so that whole lists are plain XML.
+    // plainTexts: only texts without character references or markup, so that whole lists are plain
+    // XML.
     GeneratedMessages(unsigned seed, bool plainTexts) : random(seed), plainTexts(plainTexts) {}
 
     // One in nestEvery fonts holds the rest of the list in its properties (0: none does).
@@ -360,8 +361,9 @@ class GeneratedMessages {
         static const char16_t* const kAwkwardTexts[] = {
             u"plain",  u"a&amp;b", u"&#32;x&#13;", u"<![CDATA[c<d]]>", u"s<!-- c -->t",
             u"\u660E", u"",        u"&#xD800;y"};
-        static const char16_t* const kPlainTexts[] = {u"plain", u"a > b",      u" \u660E ", u"",
-                                                      u"q\"'",  u"\U0001F600", u"]]>",      u"x\ny"};
+        static const char16_t* const kPlainTexts[] = {
+            u"plain",     u"a > b", u" \u660E ", u"", u"q\"'", u"\U0001F600", u"&quot;&lt;q&gt;&apos;]]>",
+            u"x\ny &amp;"};
         const char16_t* const* kTexts = plainTexts ? kPlainTexts : kAwkwardTexts;
         const std::u16string family = intToWString(pick(families));
         const std::u16string familyText = pick(2) == 0 ? u"Family " + family : u"FAMILY " + family;

@@ -75,10 +75,10 @@ class DocumentGenerator {
         space();
         if (withForeignPiece) {
             static const char16_t* const kForeign[] = {
-                u"<a k=\"v\">", u"&amp;", u"&#32;",  u"<!-- c -->",  u"<![CDATA[x]]>",
-                u"<?pi x?>",    u"\r",    u"\x01",   u"\xD800",      u"\xDC00",
-                u"x",           u"<b>",   u"</a>",   u"<\u00E9/>",   u"<>",
-                u"</>",         u"<a/ >", u"\uFEFF", u"<!DOCTYPE a>"};
+                u"<a k=\"v\">", u"&nbsp;", u"&#32;",  u"<!-- c -->",  u"<![CDATA[x]]>",
+                u"<?pi x?>",    u"\r",     u"\x01",   u"\xD800",      u"\xDC00",
+                u"x",           u"<b>",    u"</a>",   u"<\u00E9/>",   u"<>",
+                u"</>",         u"<a/ >",  u"\uFEFF", u"<!DOCTYPE a>"};
             const size_t at = static_cast<size_t>(pick(static_cast<int>(pieces.size()) + 1));
             pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at),
                           kForeign[pick(std::size(kForeign))]);
@@ -124,8 +124,9 @@ class DocumentGenerator {
 
     std::u16string text() {
         static const char16_t* const kUnits[] = {
-            u"a",  u"Z",   u"0",      u" ",      u">",          u"\"",     u"'", u"\t",
-            u"\n", u"]]>", u"\u00E9", u"\u660E", u"\U0001F600", u"\uFFFF", u"/", u"="};
+            u"a",  u"Z",  u"0",     u" ",      u">",      u"\"",         u"'",
+            u"\t", u"\n", u"]]>",   u"\u00E9", u"\u660E", u"\U0001F600", u"\uFFFF",
+            u"/",  u"=",  u"&amp;", u"&lt;",   u"&gt;",   u"&quot;",     u"&apos;"};
         std::u16string out;
         const int length = pick(8);
         for (int i = 0; i < length; ++i)
@@ -175,7 +176,9 @@ TEST(PlainXmlTree, RefusesWhatItCannotReadAsTheParserDoes) {
         u"<a>x<b/></a>",
         u"<a><b/>x</a>",
         u"<a k=\"v\"/>",
-        u"<a>&amp;</a>",
+        u"<a>&#38;</a>",
+        u"<a>&amp</a>",
+        u"<a>&nbsp;</a>",
         u"<a>x\ry</a>",
         u"<a>\x01</a>",
         u"<a>\xD800</a>",
@@ -199,22 +202,21 @@ TEST(PlainXmlTree, RefusesWhatItCannotReadAsTheParserDoes) {
 
 TEST(PlainXmlTree, ReadsTheAgentsListsWithTheirNamesAndTexts) {
     const std::u16string text =
-        u"<?xml version=\"1.0\"?>\n<response >\n  <fontsInfo><font><id>a&gt;</id></font><font><id>x > y "
-        u"\U0001F600"
-        u"</id><status/><empty></empty></font></fontsInfo>\n</response >\n";
-    PlainXmlTree plain;
-    ASSERT_FALSE(plain.load(text));  // a reference: parsed instead
-    const std::u16string plainText =
         u"<?xml version=\"1.0\"?>\n<response >\n  <fontsInfo><font><id>x > y \U0001F600</id><status />"
-        u"<empty></empty></font></fontsInfo>\n</response >\n";
-    ASSERT_TRUE(plain.load(plainText));
+        u"<empty></empty><name>Smith &amp; &quot;Sons&apos; &lt;b&gt;</name></font></fontsInfo>\n</response "
+        u">\n";
+    PlainXmlTree plain;
+    ASSERT_TRUE(plain.load(text));
     const PlainXmlNode fontsInfo = plain.document().first_child().first_child();
     EXPECT_EQ(fontsInfo.name(), u"fontsInfo");
     EXPECT_EQ(fontsInfo.parent().name(), u"response");
     EXPECT_EQ(childElement(fontsInfo.first_child(), "id").text(), u"x > y \U0001F600");
+    EXPECT_EQ(childElement(fontsInfo.first_child(), "name").text(), u"Smith & \"Sons' <b>");
     std::u16string written;
     ASSERT_TRUE(nodeToXmlString(fontsInfo, written));
-    EXPECT_EQ(written, u"<fontsInfo><font><id>x &gt; y \U0001F600</id><status/><empty/></font></fontsInfo>");
+    EXPECT_EQ(written,
+              u"<fontsInfo><font><id>x &gt; y \U0001F600</id><status/><empty/><name>Smith &amp; \"Sons' "
+              u"&lt;b&gt;</name></font></fontsInfo>");
     EXPECT_FALSE(nodeToXmlString(PlainXmlNode(), written));
 }
 
