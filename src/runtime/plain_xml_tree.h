@@ -1,10 +1,10 @@
 // A tree read straight from a UTF-16 payload written as plain XML: elements without attributes that
 // hold either elements or one text, texts without carriage returns and with no references but the
-// five named ones, nothing but an XML declaration and white space around the root. The font agent writes its
-// lists that way. For such a text the tree is exactly the parser's (white-space texts between elements
-// dropped as it drops them), read in one pass without converting the text, so a large list is read at a
-// fraction of the cost of parsing it. Any other text is refused, and the caller parses it with the XML layer
-// instead.
+// five named ones, nothing but an XML declaration and white space around the root. The font agent
+// writes its lists that way. For such a text the tree is exactly the parser's (white-space texts
+// between elements dropped as it drops them), read in one pass without converting the text, so a
+// large list is read at a fraction of the cost of parsing it. Any other text is refused, and the
+// caller parses it with the XML layer instead.
 //
 // Names and texts point into the payload, which must outlive the tree. A tree belongs to one thread.
 #pragma once
@@ -49,8 +49,9 @@ class PlainXmlNode {
 class PlainXmlTree {
   public:
     // Reads text as the tree of its elements. True when text is plain XML as above; false, the tree
-    // then empty, for anything else (attributes, character references, comments, CDATA, text beside elements,
-    // a lone surrogate, a control character, a name that is not ASCII, markup that is not well formed).
+    // then empty, for anything else (attributes, character references, comments, CDATA, text beside
+    // elements, a lone surrogate, a control character, a name that is not ASCII, markup that is not
+    // well formed).
     bool load(std::u16string_view text);
 
     // The document, whose one child is the root element; the null handle when nothing is loaded.
