@@ -45,7 +45,9 @@ void skipSpace(const char16_t*& at, const char16_t* end) {
         ++at;
 }
 
-// An XML declaration at at, skipped; false when there is none.
+// An XML declaration at at, skipped; false when there is none, or when it holds a unit other than
+// printable ASCII and white space: the conversion for the parser ends the text at a NUL and drops a
+// lone surrogate, which can join a '?' and a '>' into the declaration's end where none stands here.
 bool skipDeclaration(const char16_t*& at, const char16_t* end) {
     const std::u16string_view text(at, static_cast<size_t>(end - at));
     const std::u16string_view opening = u"<?xml";
@@ -57,6 +59,10 @@ bool skipDeclaration(const char16_t*& at, const char16_t* end) {
     const size_t close = text.find(u"?>", opening.size());
     if (close == std::u16string_view::npos)
         return false;
+    for (const char16_t unit : text.substr(opening.size(), close - opening.size())) {
+        if ((unit < u' ' || unit > u'~') && !isSpace(unit))
+            return false;
+    }
     at += close + 2;
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "runtime/plain_xml_tree.h"
 #include "runtime/utf.h"
@@ -163,7 +164,8 @@ TEST(PlainXmlTree, IsTheParsersTreeAndWritesAsTheParserDoes) {
 }
 
 TEST(PlainXmlTree, RefusesWhatItCannotReadAsTheParserDoes) {
-    const char16_t* const refused[] = {
+    using namespace std::string_view_literals;
+    const std::u16string_view refused[] = {
         u"",
         u"  ",
         u"<?xml version=\"1.0\"?>",
@@ -192,8 +194,13 @@ TEST(PlainXmlTree, RefusesWhatItCannotReadAsTheParserDoes) {
         u"<!DOCTYPE a><a/>",
         u"<?xml-stylesheet x?><a/>",
         u"<?xml version=\"1.0\"<a/>",
+        // The parser's text ends at a NUL and loses a lone surrogate: a declaration holding either
+        // does not end where it seems to.
+        u"<?xml \0?><a/>"sv,
+        u"<?xml ?\xD800><a/>?><b/>",
+        u"<a/>\0<b/>"sv,
     };
-    for (const char16_t* text : refused) {
+    for (const std::u16string_view text : refused) {
         PlainXmlTree plain;
         EXPECT_FALSE(plain.load(text)) << toUtf8(text);
         EXPECT_FALSE(plain.document()) << toUtf8(text);
