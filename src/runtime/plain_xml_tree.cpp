@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/utf.h"
+
 namespace glyphdeck {
 namespace {
 
@@ -131,7 +133,7 @@ PlainXmlTree::Run PlainXmlTree::scanText(const char16_t*& at, const char16_t* en
         }
         if (unit == u'>')
             edits_.push_back({offset(at), offset(at) + 1, Rewrite::GreaterThan});
-        if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < end && at[1] >= 0xDC00 && at[1] <= 0xDFFF) {
+        if (isHighSurrogate(unit) && at + 1 < end && isLowSurrogate(at[1])) {
             spaceOnly = false;
             ++at;
             continue;
@@ -143,7 +145,7 @@ PlainXmlTree::Run PlainXmlTree::scanText(const char16_t*& at, const char16_t* en
         }
         // A character reference, a control character or a lone surrogate: the parser changes the
         // text in ways not followed here.
-        if (unit == u'&' || unit < u' ' || (unit >= 0xD800 && unit <= 0xDFFF))
+        if (unit == u'&' || unit < u' ' || isSurrogate(unit))
             return Run::Refused;
         spaceOnly = false;
     }
@@ -311,20 +313,6 @@ PlainXmlNode childElement(PlainXmlNode node, const char* name) {
     for (PlainXmlNode child = node.first_child(); child; child = child.next_sibling()) {
         if (hasName(child, name))
             return child;
-    }
-    return {};
-}
-
-PlainXmlNode nextInSubtree(PlainXmlNode node, PlainXmlNode scope) {
-    if (PlainXmlNode child = node.first_child())
-        return child;
-    return nextAfterSubtree(node, scope);
-}
-
-PlainXmlNode nextAfterSubtree(PlainXmlNode node, PlainXmlNode scope) {
-    for (; node && node != scope; node = node.parent()) {
-        if (PlainXmlNode sibling = node.next_sibling())
-            return sibling;
     }
     return {};
 }

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/tree_walk.h"
+
 namespace glyphdeck {
 
 class PlainXmlTree;
@@ -170,8 +172,6 @@ inline bool readReparsedOwnText(PlainXmlNode element, std::u16string& out) {
     return holdsOnlyText(element);
 }
 PlainXmlNode childElement(PlainXmlNode node, const char* name);
-PlainXmlNode nextInSubtree(PlainXmlNode node, PlainXmlNode scope);
-PlainXmlNode nextAfterSubtree(PlainXmlNode node, PlainXmlNode scope);
 // out = the element and its subtree as the XML layer's nodeToXmlString writes it; false, out
 // untouched, for the null handle.
 bool nodeToXmlString(PlainXmlNode node, std::u16string& out);

@@ -1,88 +1,58 @@
 #include "runtime/utf.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace glyphdeck {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr size_t kBlock = 8;
 
-char32_t malformed(bool& wellFormed) {
-    wellFormed = false;
-    return kReplacement;
+// Eight units of ASCII, none of them a NUL.
+bool isAsciiBlock(const char16_t* units) {
+    constexpr uint64_t kLowBits = 0x0001000100010001;
+    constexpr uint64_t kHighBits = 0x8000800080008000;
+    uint64_t first = 0;
+    uint64_t second = 0;
+    std::memcpy(&first, units, sizeof first);
+    std::memcpy(&second, units + 4, sizeof second);
+    const bool hasNul = ((((first - kLowBits) & ~first) | ((second - kLowBits) & ~second)) & kHighBits) != 0;
+    return ((first | second) & 0xFF80FF80FF80FF80) == 0 && !hasNul;
 }
 
-bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
+bool isAsciiBlock(const char* bytes) {
+    uint64_t block = 0;
+    std::memcpy(&block, bytes, sizeof block);
+    return (block & 0x8080808080808080) == 0;
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-char16_t* writeUtf16(char16_t* at, char32_t cp) {
-    if (cp < 0x10000) {
-        *at++ = static_cast<char16_t>(cp);
-    } else {
-        cp -= 0x10000;
-        *at++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-        *at++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    }
-    return at;
-}
-
-// Decodes one UTF-8 sequence starting at text[i]; advances i past what it consumed. A malformed
-// sequence gives U+FFFD and clears wellFormed.
-char32_t decodeUtf8(std::string_view text, size_t& i, bool& wellFormed) {
-    const auto lead = static_cast<unsigned char>(text[i++]);
-    if (lead < 0x80)
-        return lead;
-    int length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 1, cp = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 2, cp = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 3, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-        return malformed(wellFormed);
-    }
-    for (int k = 0; k < length; ++k) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            return malformed(wellFormed);
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return malformed(wellFormed);
-    return cp;
+    char bytes[4];
+    out.append(bytes, static_cast<size_t>(encodeUtf8(cp, bytes) - bytes));
 }
 
 // Converts text into units, which has room for text.size() code units; returns the end written.
 char16_t* convertInto(std::string_view text, char16_t* units, bool& wellFormed) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            *units++ = static_cast<char16_t>(byte);
-            ++i;
+        if (const size_t run = widenAsciiRun(text.data() + i, text.size() - i, units)) {
+            i += run;
+            units += run;
+            continue;
+        }
+        const Utf8Sequence sequence = decodeUtf8(bytes + i, text.size() - i);
+        i += sequence.length;
+        if (sequence.status == Utf8Sequence::wellFormed) {
+            units = encodeUtf16(sequence.codePoint, units);
         } else {
-            units = writeUtf16(units, decodeUtf8(text, i, wellFormed));
+            wellFormed = false;
+            *units++ = static_cast<char16_t>(kReplacement);
         }
     }
     return units;
@@ -90,21 +60,65 @@ char16_t* convertInto(std::string_view text, char16_t* units, bool& wellFormed) 
 
 }  // namespace
 
+size_t narrowAsciiRun(const char16_t* units, size_t count, char* out) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= count; i += 16) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(first, second), high), zero)) !=
+                0xFFFF ||
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(first, zero), _mm_cmpeq_epi16(second, zero))) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
+    }
+#endif
+    for (; i + kBlock <= count && isAsciiBlock(units + i); i += kBlock) {
+        for (size_t k = 0; k < kBlock; ++k)
+            out[i + k] = static_cast<char>(units[i + k]);
+    }
+    return i;
+}
+
+size_t widenAsciiRun(const char* bytes, size_t count, char16_t* out) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= count; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(block) != 0)
+            break;
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(block, zero));
+    }
+#endif
+    for (; i + kBlock <= count && isAsciiBlock(bytes + i); i += kBlock) {
+        for (size_t k = 0; k < kBlock; ++k)
+            out[i + k] = static_cast<unsigned char>(bytes[i + k]);
+    }
+    return i;
+}
+
+void appendAscii(std::u16string& out, std::string_view ascii) {
+    const size_t at = out.size();
+    out.resize(at + ascii.size());
+    std::copy(ascii.begin(), ascii.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
 std::string toUtf8(std::u16string_view text) {
     std::string out;
-    size_t i = 0;
-    // Most texts of the payloads are ASCII; they are copied in one go.
-    while (i < text.size() && text[i] < 0x80)
-        ++i;
-    out.resize(i);
-    for (size_t k = 0; k < i; ++k)
-        out[k] = static_cast<char>(text[k]);
-    for (; i < text.size(); ++i) {
+    // Most texts of the payloads are ASCII; they are copied in runs.
+    out.resize(text.size());
+    const size_t run = narrowAsciiRun(text.data(), text.size(), out.data());
+    out.resize(run);
+    for (size_t i = run; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            appendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+            appendUtf8(out, combineSurrogates(unit, text[i + 1]));
             ++i;
-        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+        } else if (isSurrogate(unit)) {
             appendUtf8(out, kReplacement);
         } else {
             appendUtf8(out, unit);

@@ -1,11 +1,8 @@
 #include "runtime/xml_document.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <system_error>
 
 #include "runtime/utf.h"
@@ -152,9 +149,8 @@ bool reparsedValue(XmlNode text, pugi::xml_node_type type, std::u16string& out) 
     if (type == pugi::node_pcdata && whiteSpaceOnly)
         return false;
     if (ascii) {
-        // Widened into out's storage: assigning the range would build a temporary string first.
-        out.resize(length);
-        std::copy(value, value + length, out.begin());
+        out.clear();
+        appendAscii(out, std::string_view(value, length));
         return true;
     }
     return assignUtf16(std::string_view(value, length), out) || reparseText(text, text, out);
@@ -348,20 +344,6 @@ XmlNode childElement(XmlNode node, std::u16string_view name) {
 
 XmlNode childElement(XmlNode node, const char* name) {
     return node.child(name);
-}
-
-XmlNode nextInSubtree(XmlNode node, XmlNode scope) {
-    if (XmlNode child = node.first_child())
-        return child;
-    return nextAfterSubtree(node, scope);
-}
-
-XmlNode nextAfterSubtree(XmlNode node, XmlNode scope) {
-    for (; node && node != scope; node = node.parent()) {
-        if (XmlNode sibling = node.next_sibling())
-            return sibling;
-    }
-    return {};
 }
 
 bool holdsOnlyText(XmlNode element) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/text_map.h"
+#include "runtime/tree_walk.h"
 
 namespace glyphdeck {
 
@@ -83,7 +84,8 @@ XmlNode childElement(XmlNode node, std::u16string_view name);
 
 // Lean reading of large documents: element names are compared as UTF-8 (the caller's names are
 // ASCII) without converting them, and texts are converted into a buffer the caller reuses.
-// own, a node's name, is name.
+
+// Whether own, a node's name, is name.
 inline bool sameName(const char* own, const char* name) {
     // Names are short: compared here rather than through a call.
     while (*own != '\0' && *own == *name) {
@@ -96,11 +98,6 @@ inline bool hasName(XmlNode node, const char* name) {
     return sameName(node.name(), name);
 }
 XmlNode childElement(XmlNode node, const char* name);
-// The node after node in document order within scope's subtree (scope excluded); null after the
-// last. Walks without recursion, so deep documents are safe.
-XmlNode nextInSubtree(XmlNode node, XmlNode scope);
-// The node after node's own subtree in document order within scope's subtree; null after the last.
-XmlNode nextAfterSubtree(XmlNode node, XmlNode scope);
 // True when element has no child that is an element: nothing in its subtree has a name.
 bool holdsOnlyText(XmlNode element);
 // out = nodeOwnText(node).

@@ -1,19 +1,8 @@
 #include "runtime/xml_text_writer.h"
 
-#include <algorithm>
+#include "runtime/utf.h"
 
 namespace glyphdeck {
-namespace {
-
-bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-}  // namespace
 
 XmlTextWriter::XmlTextWriter(std::u16string& out) : out_(out) {
     out_.clear();
@@ -39,10 +28,7 @@ void XmlTextWriter::element(std::string_view name, std::u16string_view text) {
 }
 
 void XmlTextWriter::appendName(std::string_view name) {
-    // Widened in place: appending the range would build a temporary wide string for every name.
-    const size_t at = out_.size();
-    out_.resize(at + name.size());
-    std::copy(name.begin(), name.end(), out_.begin() + static_cast<std::ptrdiff_t>(at));
+    appendAscii(out_, name);
 }
 
 void appendXmlText(std::u16string& out, std::u16string_view text) {
@@ -50,7 +36,7 @@ void appendXmlText(std::u16string& out, std::u16string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         // Most units are letters and digits past '>', the last character that needs care.
-        if (unit > u'>' && (unit < 0xD800 || unit > 0xDFFF))
+        if (unit > u'>' && !isSurrogate(unit))
             continue;
         if (unit >= u' ' && unit != u'&' && unit != u'<' && unit != u'>' && unit < 0xD800)
             continue;
