@@ -83,11 +83,8 @@ struct LocaleMatch {
 
 // font as a default Font, its storage kept.
 void clearFont(Font& font) {
-    for (std::u16string* field :
-         {&font.id, &font.fullName, &font.conflictingFontName, &font.variationName, &font.sortOrder,
-          &font.owner, &font.installState, &font.installStateUpdatedAt, &font.expiredAt, &font.syncFontId,
-          &font.familyWebId, &font.fvd})
-        field->clear();
+    for (std::u16string Font::*field : kFontFields)
+        (font.*field).clear();
     font.status = kDefaultFontStatus;
 }
 

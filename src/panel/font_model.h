@@ -36,24 +36,30 @@ struct Font {
     std::u16string syncFontId;
     std::u16string familyWebId;
     std::u16string fvd;
-
-    // Field by field: cheaper than the three moves of the generic swap.
-    friend void swap(Font& left, Font& right) noexcept {
-        left.id.swap(right.id);
-        left.fullName.swap(right.fullName);
-        left.status.swap(right.status);
-        left.conflictingFontName.swap(right.conflictingFontName);
-        left.variationName.swap(right.variationName);
-        left.sortOrder.swap(right.sortOrder);
-        left.owner.swap(right.owner);
-        left.installState.swap(right.installState);
-        left.installStateUpdatedAt.swap(right.installStateUpdatedAt);
-        left.expiredAt.swap(right.expiredAt);
-        left.syncFontId.swap(right.syncFontId);
-        left.familyWebId.swap(right.familyWebId);
-        left.fvd.swap(right.fvd);
-    }
 };
+
+// Every field of a font, for what is done to each alike.
+inline constexpr std::u16string Font::*kFontFields[] = {
+    &Font::id,
+    &Font::fullName,
+    &Font::status,
+    &Font::conflictingFontName,
+    &Font::variationName,
+    &Font::sortOrder,
+    &Font::owner,
+    &Font::installState,
+    &Font::installStateUpdatedAt,
+    &Font::expiredAt,
+    &Font::syncFontId,
+    &Font::familyWebId,
+    &Font::fvd,
+};
+
+// Field by field: cheaper than the three moves of the generic swap.
+inline void swap(Font& left, Font& right) noexcept {
+    for (std::u16string Font::*field : kFontFields)
+        (left.*field).swap(right.*field);
+}
 
 struct FontFamily {
     std::u16string familyName;
