@@ -27,17 +27,7 @@ AnswerResult SerifonMessageManager::SignInComplete(const std::u16string& payload
     if (document.loadXml(payload)) {
         // The credentials themselves never reach a log line.
         logging::panel(logging::kInfo, u"Setting Proxy Credentials");
-        // A credential the payload leaves out keeps its earlier value.
-        std::u16string user;
-        std::u16string password;
-        const bool hasUser = document.getNodeText(u"//SignInData/proxy-preferences/proxy-user", user);
-        const bool hasPassword =
-            document.getNodeText(u"//SignInData/proxy-preferences/proxy-password", password);
-        platform::ScopedLock guard(messengerLock);
-        if (hasUser)
-            webLinks.proxyUser = std::move(user);
-        if (hasPassword)
-            webLinks.proxyPassword = std::move(password);
+        takeProxyCredentials(document, u"//SignInData/proxy-preferences");
     }
     return {u"", panel_ids::kSuccess};
 }

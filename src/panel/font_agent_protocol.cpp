@@ -43,7 +43,7 @@ Node firstFontList(Node document) {
 // the change are logged outside it.
 template <class Node>
 void takeFontMessage(SerifonMessageManager& manager, const std::u16string& loggedText, Node scope, int mode,
-                     FontTextReading reading) {
+                     FontTextReading reading) GD_EXCLUDES(manager.messengerLock) {
     logging::panel(logging::kInfo, u"Vexlite Message Received: %s", loggedText);
     int code = kNothingParsed;
     bool errorPin = false;
@@ -62,7 +62,7 @@ void takeFontMessage(SerifonMessageManager& manager, const std::u16string& logge
 }
 
 // After the lock is released, so that the worker's next pass sees the whole change.
-void requireUpdate(SerifonMessageManager& manager) {
+void requireUpdate(SerifonMessageManager& manager) GD_EXCLUDES(manager.messengerLock) {
     logging::panel(logging::kInfo, u"GlobalMessageHandler: UpdateRequired");
     manager.globalMessageHandler->markUpdateRequired();
 }
@@ -71,7 +71,7 @@ void requireUpdate(SerifonMessageManager& manager) {
 // fontsInfoText is storage for the list's log text.
 template <class Node>
 void takeFontsInfo(SerifonMessageManager& manager, Node document, size_t payloadSize,
-                   std::u16string& fontsInfoText) {
+                   std::u16string& fontsInfoText) GD_EXCLUDES(manager.messengerLock) {
     const Node fontsInfo = firstFontList(document);
     // The text is only ever logged.
     if (fontsInfo && hostLog() != nullptr) {

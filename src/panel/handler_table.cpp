@@ -1,11 +1,13 @@
 // The message names the panel serves, each with its handler and who sends it. Payload handlers get
 // the payload text, message handlers the whole record.
+#include "panel/panel_vocabulary.h"
 #include "panel/serifon_message_manager.h"
 
 namespace glyphdeck {
 namespace {
 
-// Handlers that keep or log their payload take a copy; those that read a large one take it as it is.
+// Most handlers take the payload as their own text; those that read a large one take it where the
+// host holds it.
 template <AnswerResult (SerifonMessageManager::*Method)(const std::u16string&)>
 AnswerResult payloadThunk(AppletMessageManager& target, std::u16string_view payload) {
     return (static_cast<SerifonMessageManager&>(target).*Method)(std::u16string(payload));
@@ -31,7 +33,7 @@ void SerifonMessageManager::registerHandlers() {
     // The host: the panel was shown or hidden.
     registerPayloadHandler(u"ShowView", payloadThunk<&M::ShowView>);
     // The container: the user followed a link of the font error dialog.
-    registerPayloadHandler(u"ErrorDialogCallBack", payloadThunk<&M::ErrorDialogCallBack>);
+    registerPayloadHandler(panel_ids::kErrorDialogCallBack, payloadThunk<&M::ErrorDialogCallBack>);
     // The font agent: its answer to a retry request, under its short name.
     registerPayloadHandler(u"RetryFontSyncResponse", payloadThunk<&M::RetryFontSyncResponse>);
     // The host's preferences: the panel's tab asks for its icon and name.

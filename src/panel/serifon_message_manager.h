@@ -3,10 +3,10 @@
 // worker thread has been stopped and joined.
 //
 // Thread rule: handlers run on host threads, possibly several at once; the UI update worker runs on
-// its own. Each member below says its kind (wired, guarded by messengerLock, atomic or snapshot), and
-// clang's thread-safety analysis checks the guarded ones. A host thread never holds messengerLock
-// across a call to the host: functions that post from a host thread are GD_EXCLUDES(messengerLock).
-// The worker holds it for its whole pass, sends included.
+// its own. Each member below says its kind (wired, guarded by messengerLock, atomic, snapshot or
+// self-guarded), and clang's thread-safety analysis checks the guarded ones. A host thread never
+// holds messengerLock across a call to the host: functions that post from a host thread are
+// GD_EXCLUDES(messengerLock). The worker holds it for its whole pass, sends included.
 #pragma once
 
 #include <atomic>
@@ -27,6 +27,8 @@
 #include "runtime/local_config_client.h"
 
 namespace glyphdeck {
+
+class XmlDocument;
 
 class SerifonMessageManager : public AppletMessageManager {
   public:
@@ -132,6 +134,9 @@ class SerifonMessageManager : public AppletMessageManager {
     void SyncOn() GD_EXCLUDES(messengerLock);
     // Changes nothing until the agent's answer arrives.
     void SyncOff() GD_EXCLUDES(messengerLock);
+    // The state while sync is being turned on: Waiting, shown as soon as the caller can, and the font
+    // list awaited. Returns whether a view is registered to show it.
+    bool enterWaitingForSyncOn() GD_REQUIRES(messengerLock);
     // Posts the request to the font agent; nothing waits for its answer. syncStatus is "ON" or "OFF".
     void sendUpdatePreferencesRequest(const std::u16string& syncStatus, const std::u16string& requestId)
         GD_EXCLUDES(messengerLock);
@@ -221,6 +226,12 @@ class SerifonMessageManager : public AppletMessageManager {
     void reopenErrorLinkUrl() GD_EXCLUDES(messengerLock);
     // fontServiceBaseUrl after the host redirections; paths go after it.
     std::u16string redirectedFontServiceBase() GD_EXCLUDES(messengerLock);
+    // A page of the font service: the redirected base, path, then the panel's locale.
+    std::u16string fontServicePageUrl(std::u16string_view path) GD_EXCLUDES(messengerLock);
+    // Takes the proxy-user and proxy-password the element at preferencesXPath holds; an absent one
+    // keeps its member. The credentials never reach a log line.
+    void takeProxyCredentials(const XmlDocument& document, std::u16string_view preferencesXPath)
+        GD_EXCLUDES(messengerLock);
     // Opens url as a signed-in jump link with the proxy credentials; nothing for an empty url. An
     // answer that reads as 0 forgets the remembered link, 190 and 191 ask for the proxy dialog, and
     // every other answer keeps the link for a retry.

@@ -49,9 +49,7 @@ SetDecision claimSetRequest(SerifonMessageManager& manager, const std::u16string
     manager.session.prefsUpdateInFlight = true;
     if (!turnOn)
         return {SetOutcome::turnOff, false};
-    manager.view.waitingForFontsInfo = true;
-    manager.view.currentState = manager.view.previousState = Waiting;
-    return {SetOutcome::turnOn, !manager.view.uiInstanceIds.empty()};
+    return {SetOutcome::turnOn, manager.enterWaitingForSyncOn()};
 }
 
 // Parses a status request and reads its id; false, with the reason logged in the request's own words,

@@ -12,7 +12,7 @@ namespace {
 
 // Shows the state the panel now computes. Recording it as shown keeps the worker from switching to
 // it a second time.
-void showState(SerifonMessageManager& manager) {
+void showState(SerifonMessageManager& manager) GD_EXCLUDES(manager.messengerLock) {
     bool evaluated = false;
     {
         platform::ScopedLock guard(manager.messengerLock);
@@ -24,12 +24,13 @@ void showState(SerifonMessageManager& manager) {
         manager.updateUIState();
 }
 
-void writeSyncPreference(SerifonMessageManager& manager, const char16_t* value) {
+void writeSyncPreference(SerifonMessageManager& manager, const char16_t* value)
+    GD_EXCLUDES(manager.messengerLock) {
     manager.setPreference(panel_ids::kFontsPrefsAppId, panel_ids::kFontSyncKey, value, true);
 }
 
 // Sync is on at the agent: its fonts are asked for again.
-void applySyncOn(SerifonMessageManager& manager) {
+void applySyncOn(SerifonMessageManager& manager) GD_EXCLUDES(manager.messengerLock) {
     {
         platform::ScopedLock guard(manager.messengerLock);
         manager.session.syncOff = false;
@@ -44,7 +45,7 @@ enum class FontListWait { keep, end };
 
 // Sync is off at the agent. Without a view there is nothing to compute the state from, so the
 // off state is set directly.
-void applySyncOff(SerifonMessageManager& manager, FontListWait wait) {
+void applySyncOff(SerifonMessageManager& manager, FontListWait wait) GD_EXCLUDES(manager.messengerLock) {
     {
         platform::ScopedLock guard(manager.messengerLock);
         manager.session.syncOff = true;
@@ -73,13 +74,17 @@ void SerifonMessageManager::SyncOn() {
     bool viewRegistered = false;
     {
         platform::ScopedLock guard(messengerLock);
-        view.waitingForFontsInfo = true;
-        view.currentState = view.previousState = Waiting;
-        viewRegistered = !view.uiInstanceIds.empty();
+        viewRegistered = enterWaitingForSyncOn();
     }
     if (viewRegistered)
         updateUIState();
     sendUpdatePreferencesRequest(panel_ids::kSyncOn, syncOnRequestId);
+}
+
+bool SerifonMessageManager::enterWaitingForSyncOn() {
+    view.waitingForFontsInfo = true;
+    view.currentState = view.previousState = Waiting;
+    return !view.uiInstanceIds.empty();
 }
 
 void SerifonMessageManager::SyncOff() {

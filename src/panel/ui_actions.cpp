@@ -16,7 +16,7 @@ using M = SerifonMessageManager;
 constexpr const char16_t* kMaskedScreenLearnMorePath = u"d/cc33252ec5?locale=";
 
 // The default-sync-off screen's browse button turns sync on instead of browsing.
-void startSync(M& manager) {
+void startSync(M& manager) GD_EXCLUDES(manager.messengerLock) {
     logging::panel(logging::kInfo, u"Start Syncing Clicked");
     manager.SyncOn();
     AnalyticsEvent event;
@@ -28,7 +28,7 @@ void startSync(M& manager) {
     manager.postAnalyticsEvent(event);
 }
 
-void browseOrStartSync(M& manager, const XmlDocument&) {
+void browseOrStartSync(M& manager, const XmlDocument&) GD_EXCLUDES(manager.messengerLock) {
     GlyphdeckState state = Waiting;
     {
         platform::ScopedLock guard(manager.messengerLock);
@@ -47,13 +47,13 @@ std::u16string familyNameOf(const XmlDocument& payload) {
     return name;
 }
 
-void showErrorDialog(M& manager, const XmlDocument& payload) {
+void showErrorDialog(M& manager, const XmlDocument& payload) GD_EXCLUDES(manager.messengerLock) {
     const std::u16string name = familyNameOf(payload);
     if (!name.empty())
         manager.handleErrorDialog(name);
 }
 
-void retryFamily(M& manager, const XmlDocument& payload) {
+void retryFamily(M& manager, const XmlDocument& payload) GD_EXCLUDES(manager.messengerLock) {
     const std::u16string name = familyNameOf(payload);
     if (name.empty())
         return;
@@ -67,7 +67,7 @@ void retryFamily(M& manager, const XmlDocument& payload) {
         manager.retryFontSync(failedFonts);
 }
 
-void openFamilyPage(M& manager, const XmlDocument& payload) {
+void openFamilyPage(M& manager, const XmlDocument& payload) GD_EXCLUDES(manager.messengerLock) {
     const std::u16string name = familyNameOf(payload);
     if (name.empty())
         return;
@@ -82,9 +82,8 @@ void openFamilyPage(M& manager, const XmlDocument& payload) {
 }
 
 // Opened without being remembered for a retry, and without an analytics event.
-void openMaskedScreenLearnMore(M& manager, const XmlDocument&) {
-    manager.openXAMJumpUrl(manager.redirectedFontServiceBase() + kMaskedScreenLearnMorePath +
-                           manager.currentLocale());
+void openMaskedScreenLearnMore(M& manager, const XmlDocument&) GD_EXCLUDES(manager.messengerLock) {
+    manager.openXAMJumpUrl(manager.fontServicePageUrl(kMaskedScreenLearnMorePath));
 }
 
 struct UiAction {

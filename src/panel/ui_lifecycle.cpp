@@ -8,7 +8,7 @@ namespace glyphdeck {
 namespace {
 
 // The font list is asked for while sync is on and the list is either awaited or never came.
-bool fontListWanted(SerifonMessageManager& manager) {
+bool fontListWanted(SerifonMessageManager& manager) GD_EXCLUDES(manager.messengerLock) {
     platform::ScopedLock guard(manager.messengerLock);
     return !manager.session.syncOff &&
            (manager.view.currentState == Waiting || !manager.session.fontsInfoReceived);

@@ -21,12 +21,12 @@ constexpr FixedPage kGetMorePage{LinkKind::GetMoreFonts, u"d/dd01e5bd12?locale="
 constexpr FixedPage kManagePage{LinkKind::ManageFonts, u"d/c584715345?locale=", u"QHXN_FONTS_MANAGE"};
 constexpr FixedPage kFooterPage{LinkKind::FooterLink, u"d/e835121358?locale=", nullptr};
 
-void openFixedPage(SerifonMessageManager& manager, const FixedPage& page) {
+void openFixedPage(SerifonMessageManager& manager, const FixedPage& page) GD_EXCLUDES(manager.messengerLock) {
     {
         platform::ScopedLock guard(manager.messengerLock);
         manager.webLinks.lastURLClicked = page.kind;
     }
-    manager.openXAMJumpUrl(manager.redirectedFontServiceBase() + page.path + manager.currentLocale());
+    manager.openXAMJumpUrl(manager.fontServicePageUrl(page.path));
     if (page.eventCode == nullptr)
         return;
     // Sent whatever the jump link answered.
@@ -40,6 +40,13 @@ void openFixedPage(SerifonMessageManager& manager, const FixedPage& page) {
 
 std::u16string SerifonMessageManager::redirectedFontServiceBase() {
     return applyHostRedirection(currentLocalConfig().get(), settings::fontServiceBaseUrl);
+}
+
+std::u16string SerifonMessageManager::fontServicePageUrl(std::u16string_view path) {
+    std::u16string url = redirectedFontServiceBase();
+    url += path;
+    url += currentLocale();
+    return url;
 }
 
 void SerifonMessageManager::openBrowseFontsUrl() {
@@ -127,19 +134,24 @@ AnswerResult SerifonMessageManager::NoInternetScrimClick(const std::u16string&) 
 AnswerResult SerifonMessageManager::proxyCredentialsUpdated(const std::u16string& payload) {
     logging::panel(logging::kInfo, u"Proxy Credentials Updated");
     XmlDocument document;
-    if (document.loadXml(payload)) {
-        std::u16string user;
-        std::u16string password;
-        const bool hasUser = document.getNodeText(u"//proxy-preferences/proxy-user", user);
-        const bool hasPassword = document.getNodeText(u"//proxy-preferences/proxy-password", password);
-        platform::ScopedLock guard(messengerLock);
-        if (hasUser)
-            webLinks.proxyUser = std::move(user);
-        if (hasPassword)
-            webLinks.proxyPassword = std::move(password);
-    }
+    if (document.loadXml(payload))
+        takeProxyCredentials(document, u"//proxy-preferences");
     retryAfterNetworkIssue();
     return {u"", panel_ids::kSuccess};
+}
+
+void SerifonMessageManager::takeProxyCredentials(const XmlDocument& document,
+                                                 std::u16string_view preferencesXPath) {
+    const std::u16string path(preferencesXPath);
+    std::u16string user;
+    std::u16string password;
+    const bool hasUser = document.getNodeText(path + u"/proxy-user", user);
+    const bool hasPassword = document.getNodeText(path + u"/proxy-password", password);
+    platform::ScopedLock guard(messengerLock);
+    if (hasUser)
+        webLinks.proxyUser = std::move(user);
+    if (hasPassword)
+        webLinks.proxyPassword = std::move(password);
 }
 
 AnswerResult SerifonMessageManager::ShowProxyDialog(const std::u16string&) {
