@@ -2,10 +2,10 @@
 // user's changes to them (the sync switch and the two notification preferences).
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "panel/panel_vocabulary.h"
 #include "panel/serifon_message_manager.h"
+#include "runtime/analytics_event.h"
 #include "runtime/localization_requests.h"
 #include "runtime/log.h"
 #include "runtime/module_ids.h"
@@ -13,23 +13,6 @@
 
 namespace glyphdeck {
 namespace {
-
-// The ingest event's name/value pairs, written as they stand: no prefix, no default dimensions.
-using IngestEventParams = std::vector<std::pair<const char16_t*, const char16_t*>>;
-
-std::u16string buildIngestEventPayload(const IngestEventParams& params) {
-    XmlDocument document;
-    XmlNode paramData;
-    appendChildWithText(u"eventParamData", u"", document.loadTemplate(u"<event/>"), paramData);
-    for (const auto& [name, value] : params) {
-        XmlNode param;
-        appendChildWithText(u"eventParam", value, paramData, param);
-        appendAttribute(param, u"name", name);
-    }
-    std::u16string payload;
-    document.toXmlString(payload);
-    return payload;
-}
 
 const char16_t* preferenceBit(bool on) {
     return on ? u"1" : u"0";
@@ -104,7 +87,8 @@ AnswerResult SerifonMessageManager::HandlePrefMessagesFromUI(const std::u16strin
     } else if (action == u"fontShowOsNotification") {
         setPreference(panel_ids::kNotificationsPrefsAppId, panel_ids::kShowTrayNotificationsKey,
                       preferenceBit(on), false);
-        const IngestEventParams params = {
+        // The ingest event's pairs are written as they stand: no prefix, no default dimensions.
+        const AnalyticsEvent::Pairs params = {
             {u"event.workflow", u"Settings"},
             {u"event.subcategory", u"Preferences:Halcyra"},
             {u"event.type", u"click"},
@@ -112,7 +96,7 @@ AnswerResult SerifonMessageManager::HandlePrefMessagesFromUI(const std::u16strin
             {u"event.value", on ? u"checked" : u"unchecked"},
             {u"ui.view_type", u"Fonts"},
         };
-        sendToAnalyticsCoreExt(ids::kIngestSendEvent, buildIngestEventPayload(params));
+        sendToAnalyticsCoreExt(ids::kIngestSendEvent, buildEventParamsXml(params));
     } else if (action == u"fontShowHomeFeed") {
         setPreference(panel_ids::kNotificationsPrefsAppId, panel_ids::kShowTimelineNotificationsKey,
                       preferenceBit(on), false);

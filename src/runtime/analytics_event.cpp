@@ -91,4 +91,14 @@ bool AnalyticsEvent::toIngestXml(std::u16string& out) const {
     return event.document.toXmlString(out);
 }
 
+std::u16string buildEventParamsXml(const AnalyticsEvent::Pairs& params) {
+    EventDocument event;
+    const XmlNode paramData = event.addParamData();
+    for (const auto& [name, value] : params)
+        EventDocument::addParam(paramData, name, value);
+    std::u16string payload;
+    event.document.toXmlString(payload);
+    return payload;
+}
+
 }  // namespace glyphdeck

@@ -26,4 +26,8 @@ struct AnalyticsEvent {
     std::u16string blob;
 };
 
+// An <event/> payload that holds the params alone, as they stand: no prefix, no event code, no
+// default dimensions.
+std::u16string buildEventParamsXml(const AnalyticsEvent::Pairs& params);
+
 }  // namespace glyphdeck
