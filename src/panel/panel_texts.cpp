@@ -65,13 +65,16 @@ std::u16string learnMoreLinkRequest() {
 
 bool SerifonMessageManager::initLocalization() {
     logging::panel(logging::kDetail, u"Inside initLocalization");
-    // Texts this fetch does not cover (the tab's name) carry over from the current set.
-    PanelTexts fresh = *currentTexts();
+    auto fresh = std::make_shared<PanelTexts>();
     for (const TextRow<PanelTexts>& row : kPanelTexts) {
-        fresh.*row.member =
+        fresh.get()->*row.member =
             localizeData(*this, row.keyAndDefault != nullptr ? row.keyAndDefault : learnMoreLinkRequest());
     }
-    publishTexts(std::move(fresh));
+    // The tab's name is not fetched here: it carries over from the set current at publishing, so that
+    // a name the preferences tab stored during the fetches is kept.
+    platform::ScopedLock guard(messengerLock);
+    fresh->tabNameText = texts->tabNameText;
+    texts = std::move(fresh);
     return true;
 }
 
