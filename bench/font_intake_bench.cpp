@@ -20,14 +20,10 @@
 #include "glyphdeck-host/log_format.h"
 #include "glyphdeck-host/private_library.h"
 #include "glyphdeck-host/wire_message.h"
+#include "runtime/text_utils.h"
 
 namespace glyphdeck::bench {
 namespace {
-
-std::u16string number(int value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 // A host that answers the panel's locale request and formats every log line into a buffer it keeps,
 // as a host writing a log file does.
@@ -50,8 +46,8 @@ enum class Families { OfTen, One };
 // A font as the agent describes it: every property, and names in two locales. Round 1 changes the
 // status of some fonts and deactivates others, which round 0 brings back.
 std::u16string fontOpening(int index, Families families, int round) {
-    const std::u16string n = number(index);
-    const std::u16string family = families == Families::One ? u"" : number(index / 10);
+    const std::u16string n = intToWString(index);
+    const std::u16string family = families == Families::One ? u"" : intToWString(index / 10);
     const char16_t* status = u"activated";
     if (index % 50 == 7)
         status = round == 0 ? u"downloading" : u"activated";
@@ -69,7 +65,7 @@ std::u16string fontOpening(int index, Families families, int round) {
            u"<installStateUpdatedAt>2024-05-01T10:00:00Z</installStateUpdatedAt><expiredAt></expiredAt>"
            u"<syncFontId>sync-" +
            n + u"</syncFontId><familyWebId>fam-" + family + u"</familyWebId><fvd>n4</fvd><sortOrder>" +
-           number(index % 10) + u"</sortOrder><familyURL>/fonts/family-" + family +
+           intToWString(index % 10) + u"</sortOrder><familyURL>/fonts/family-" + family +
            u"</familyURL><i18n><locales><locale><ianaTag>ja</ianaTag><fullName>\u660E\u671D " + n +
            u"</fullName><familyName>\u660E\u671D " + family +
            u"</familyName></locale><locale><ianaTag>zh-Hant</ianaTag><fullName>\u660E\u9AD4 " + n +

@@ -10,6 +10,7 @@
 #include "bench_run.h"
 #include "panel/font_model.h"
 #include "panel/serifon_message_manager.h"
+#include "runtime/text_utils.h"
 #include "runtime/xml_document.h"
 
 namespace glyphdeck {
@@ -17,11 +18,6 @@ namespace {
 
 constexpr int kFamilies = 1000;
 constexpr int kFontsPerFamily = 10;
-
-std::u16string digits(int value) {
-    const std::string text = std::to_string(value);
-    return std::u16string(text.begin(), text.end());
-}
 
 // The host as the pass meets it: every send answered at once. The last payload is kept so the plain
 // serialisation can start from the same document.
@@ -39,23 +35,23 @@ const char16_t* answerNothing(const HostMessage*, AnswerFreeFn*) {
 void fillStore(FontFamilyStore& store) {
     for (int f = 0; f < kFamilies; ++f) {
         FontFamily family;
-        family.familyName = u"Family " + digits(f) + (f % 7 == 0 ? u" & Co" : u"");
+        family.familyName = u"Family " + intToWString(f) + (f % 7 == 0 ? u" & Co" : u"");
         family.nonLocalizedName = family.familyName;
-        family.familyURL = u"https://kernwell.example/fonts/family-" + digits(f) + u"?ref=panel&v=2";
+        family.familyURL = u"https://kernwell.example/fonts/family-" + intToWString(f) + u"?ref=panel&v=2";
         for (int n = 0; n < kFontsPerFamily; ++n) {
             Font font;
-            font.id = u"font-" + digits(f) + u"-" + digits(n);
-            font.fullName = family.familyName + u" Style " + digits(n);
+            font.id = u"font-" + intToWString(f) + u"-" + intToWString(n);
+            font.fullName = family.familyName + u" Style " + intToWString(n);
             font.status = (f % 10 == 0 && n == 0) ? u"downloading" : u"activated";
-            font.variationName = u"Style " + digits(n);
-            font.sortOrder = digits((n * 7) % kFontsPerFamily);
-            font.owner = u"owner-" + digits(f % 3);
+            font.variationName = u"Style " + intToWString(n);
+            font.sortOrder = intToWString((n * 7) % kFontsPerFamily);
+            font.owner = u"owner-" + intToWString(f % 3);
             font.installState = u"installed";
             font.installStateUpdatedAt = u"2026-12-01T10:00:00Z";
             font.expiredAt = u"2027-12-01T10:00:00Z";
-            font.syncFontId = u"sync-" + digits(f * kFontsPerFamily + n);
-            font.familyWebId = u"web-" + digits(f);
-            font.fvd = u"n" + digits(n % 9 + 1);
+            font.syncFontId = u"sync-" + intToWString(f * kFontsPerFamily + n);
+            font.familyWebId = u"web-" + intToWString(f);
+            font.fvd = u"n" + intToWString(n % 9 + 1);
             updateFont(family, font);
         }
         storeFontFamily(store, &family);

@@ -12,9 +12,14 @@ std::string orDash(const std::u16string& text) {
     return text.empty() ? "-" : toUtf8(text);
 }
 
-void appendCriterion(std::string& out, const char* name, const std::optional<std::u16string>& value) {
+std::string quotedPayload(const std::u16string& payload) {
+    return "\"" + printablePayload(payload) + "\"";
+}
+
+void appendCriterion(std::string& out, const char* name, const std::optional<std::u16string>& value,
+                     std::string (*print)(const std::u16string&) = quoted) {
     if (value)
-        out += (out.empty() ? "" : " ") + std::string(name) + "=" + quoted(*value);
+        out += (out.empty() ? "" : " ") + std::string(name) + "=" + print(*value);
 }
 
 }  // namespace
@@ -77,11 +82,8 @@ std::string describeFilter(const SentFilter& filter) {
     appendCriterion(out, "receiverId", filter.receiverId);
     appendCriterion(out, "messageName", filter.messageName);
     // A payload criterion is printed as a payload is.
-    for (const auto& [name, value] :
-         {std::pair{"payload", &filter.payload}, std::pair{"payloadContains", &filter.payloadContains}}) {
-        if (*value)
-            out += (out.empty() ? "" : " ") + std::string(name) + "=\"" + printablePayload(**value) + "\"";
-    }
+    appendCriterion(out, "payload", filter.payload, quotedPayload);
+    appendCriterion(out, "payloadContains", filter.payloadContains, quotedPayload);
     for (size_t i = 0; i < filter.flags.size(); ++i) {
         if (filter.flags[i])
             out += (out.empty() ? "" : " ") + ("flag" + std::to_string(i)) + "=" +
