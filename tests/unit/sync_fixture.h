@@ -29,6 +29,15 @@ class SyncFixture : public LifecycleFixture {
         manager.view.uiInitialized = true;
     }
     void makeHidden() { host.answer(ids::kContainer, u"IsPanelHidden", u"true"); }
+    // A panel that can serve a request to switch sync: the service runs, the user is signed in,
+    // nothing is in flight, and sync is off or on as syncOffNow says.
+    void makeServing(bool syncOffNow = false) {
+        manager.service.tandrelRunning = manager.session.signedIn = true;
+        manager.session.syncOff = syncOffNow;
+        manager.view.currentState = manager.view.previousState =
+            syncOffNow ? GlyphdeckState::SyncOff : Synced;
+        manager.view.waitingForFontsInfo = false;
+    }
     // What the preferences module answers a "GetValue" for key; nullopt answers null.
     void storePreference(const std::u16string& key, std::optional<std::u16string> value) {
         host.answerWhenPayloadHas(ids::kPrefs, u"GetValue", u"<key>" + key + u"</key>", std::move(value));

@@ -32,16 +32,6 @@ std::u16string setPayload(const std::u16string& requestId, const std::u16string&
 
 class SyncStatusRequestsTest : public testing::SyncFixture {
   protected:
-    // A panel that can serve a set request: the service runs, the user is signed in, nothing is in
-    // flight, the panel is enabled and visible.
-    void makeServing(bool syncOffNow) {
-        manager.service.tandrelRunning = manager.session.signedIn = true;
-        manager.session.syncOff = syncOffNow;
-        manager.view.currentState = manager.view.previousState =
-            syncOffNow ? GlyphdeckState::SyncOff : Synced;
-        manager.view.waitingForFontsInfo = false;
-    }
-
     std::u16string get(const std::u16string& requestId = u"g-1") {
         return answerOf(manager.getKernwellFontsSyncStatusRequest(
             statusRequest(kGetName, u"<request><request-id>" + requestId + u"</request-id></request>")));
