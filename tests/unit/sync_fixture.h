@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lifecycle_fixture.h"
+#include "runtime/applet_message.h"
 #include "runtime/module_ids.h"
 #include "runtime/text_utils.h"
 #include "runtime/xml_document.h"
@@ -41,6 +42,18 @@ class SyncFixture : public LifecycleFixture {
     // What the preferences module answers a "GetValue" for key; nullopt answers null.
     void storePreference(const std::u16string& key, std::optional<std::u16string> value) {
         host.answerWhenPayloadHas(ids::kPrefs, u"GetValue", u"<key>" + key + u"</key>", std::move(value));
+    }
+
+    // A request of another process as the command centre delivers it.
+    static AppletMessage statusRequest(const std::u16string& name, const std::u16string& payload = u"",
+                                       const std::u16string& senderId = u"ProcA") {
+        AppletMessage request;
+        request.senderId = senderId;
+        request.senderVersion = u"3.1";
+        request.senderInstanceId = u"proc-a-9";
+        request.messageName = name;
+        request.payload = payload;
+        return request;
     }
 
     // What was sent since the last call, "; "-separated: the message name and, in brackets, the

@@ -15,17 +15,6 @@ using testing::kDeclaration;
 constexpr const char16_t* kGetName = u"qhxn.fonts.getKernwellFontsSyncStatusRequest";
 constexpr const char16_t* kSetName = u"qhxn.fonts.setKernwellFontsSyncStatusRequest";
 
-AppletMessage statusRequest(const std::u16string& name, const std::u16string& payload,
-                            const std::u16string& senderId = u"ProcA") {
-    AppletMessage request;
-    request.senderId = senderId;
-    request.senderVersion = u"3.1";
-    request.senderInstanceId = u"proc-a-9";
-    request.messageName = name;
-    request.payload = payload;
-    return request;
-}
-
 std::u16string setPayload(const std::u16string& requestId, const std::u16string& sync) {
     return u"<request><request-id>" + requestId + u"</request-id><sync>" + sync + u"</sync></request>";
 }
