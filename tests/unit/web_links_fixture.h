@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "glyphdeck_settings.h"
 #include "redirection_config.h"
 #include "sync_fixture.h"
 
@@ -15,10 +16,22 @@ namespace glyphdeck::testing {
 
 class WebLinksFixture : public SyncFixture {
   protected:
+    // The font service's address that every page's path follows, before any host redirection.
+    inline static const std::u16string kBase = settings::fontServiceBaseUrl;
+
     void SetUp() override {
         SyncFixture::SetUp();
         manager.locale = u"en_US";
         answerJumpLinks(u"0");
+    }
+
+    // What opening the page at path sends, in the locale en_US and before any host redirection,
+    // followed by its analytics event when it has one.
+    static std::u16string opened(const std::u16string& path, const std::u16string& event = u"") {
+        return u"OpenXAMJumpURL(" + kBase + path + u"en_US)" +
+               (event.empty()
+                    ? u""
+                    : u"; qhxn.analytics.umr.sendEvent(" + event + u"); qhxn.analytics.ingest.sendEvent");
     }
 
     void answerJumpLinks(std::optional<std::u16string> code) {
