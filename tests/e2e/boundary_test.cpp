@@ -6,14 +6,10 @@
 
 #include "glyphdeck-host/fake_host.h"
 #include "glyphdeck-host/wire_message.h"
+#include "library_start.h"
 
 namespace glyphdeck::host {
 namespace {
-
-constexpr const char16_t* kArguments =
-    u"<CommandLineArguments><appletID>Glyphdeck_BL</appletID><appletVersion>1.0.0</appletVersion>"
-    u"<appletInstanceID>Glyphdeck_BL_1</appletInstanceID><appletDIR>/tmp</appletDIR>"
-    u"<isHighDPI>false</isHighDPI></CommandLineArguments>";
 
 int untouched(void*) {
     return 0;

@@ -3,14 +3,10 @@
 #include <algorithm>
 
 #include "glyphdeck-host/fake_host.h"
+#include "library_start.h"
 
 namespace glyphdeck::host {
 namespace {
-
-constexpr const char16_t* kArguments =
-    u"<CommandLineArguments><appletID>Glyphdeck_BL</appletID><appletVersion>1.0.0</appletVersion>"
-    u"<appletInstanceID>Glyphdeck_BL_1</appletInstanceID><appletDIR>/tmp</appletDIR>"
-    u"<isHighDPI>false</isHighDPI></CommandLineArguments>";
 
 TEST(FakeHostSmoke, UnhandledMessageGetsTheEmptyAnswerAndAWarning) {
     FakeHost host(GLYPHDECK_LIBRARY_PATH);

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -18,6 +17,7 @@
 
 #include "glyphdeck-host/fake_host.h"
 #include "glyphdeck-host/record_filters.h"
+#include "library_start.h"
 #include "runtime/utf.h"
 
 namespace glyphdeck::host {
@@ -25,11 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-constexpr const char16_t* kArguments =
-    u"<CommandLineArguments><appletID>Glyphdeck_BL</appletID><appletVersion>1.0.0</appletVersion>"
-    u"<appletInstanceID>Glyphdeck_BL_1</appletInstanceID><appletDIR>/tmp</appletDIR>"
-    u"<isHighDPI>false</isHighDPI></CommandLineArguments>";
 
 // Each thread draws its messages from a generator seeded with kSeed plus its index.
 constexpr unsigned kSeed = 20261231;
@@ -285,22 +280,9 @@ void changeHostAnswers(FakeHost& host, int turn) {
     host.addRule({syncChoice, choices[turn % 3]});
 }
 
-// Sets the worker's periods for the test's lifetime, before the library reads them at its start.
-class ShortWorkerPeriods {
-  public:
-    ShortWorkerPeriods() {
-        setenv("GLYPHDECK_WORKER_PERIOD_MS", "1", 1);
-        setenv("GLYPHDECK_RETRY_PERIOD_MS", "2", 1);
-    }
-    ~ShortWorkerPeriods() {
-        unsetenv("GLYPHDECK_WORKER_PERIOD_MS");
-        unsetenv("GLYPHDECK_RETRY_PERIOD_MS");
-    }
-};
-
 TEST(MessageRace, EveryServedMessageFromSixteenThreadsAgainstWorkerPasses) {
     SCOPED_TRACE("seed " + std::to_string(kSeed));
-    const ShortWorkerPeriods periods;
+    const WorkerPeriods periods("1", "2");
     FakeHost host(GLYPHDECK_LIBRARY_PATH);
     host.addRule(
         {SentFilter{.receiverId = u"LocManager_CoreExt", .messageName = u"GetLocaleForApplet"}, u"en_US"});

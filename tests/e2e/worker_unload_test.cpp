@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -11,16 +10,12 @@
 
 #include "glyphdeck-host/fake_host.h"
 #include "glyphdeck-host/record_filters.h"
+#include "library_start.h"
 
 namespace glyphdeck::host {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr const char16_t* kArguments =
-    u"<CommandLineArguments><appletID>Glyphdeck_BL</appletID><appletVersion>1.0.0</appletVersion>"
-    u"<appletInstanceID>Glyphdeck_BL_1</appletInstanceID><appletDIR>/tmp</appletDIR>"
-    u"<isHighDPI>false</isHighDPI></CommandLineArguments>";
 
 std::u16string pushOf(int font) {
     const std::u16string id(1, static_cast<char16_t>(u'a' + font));
@@ -48,20 +43,8 @@ std::ptrdiff_t threadCountSettlingAt(std::ptrdiff_t expected) {
     return count;
 }
 
-// Sets a variable of the worker's timing for the test's lifetime; unset means the default.
-class WorkerPeriod {
-  public:
-    explicit WorkerPeriod(const char* milliseconds) {
-        if (milliseconds != nullptr)
-            setenv("GLYPHDECK_WORKER_PERIOD_MS", milliseconds, 1);
-        else
-            unsetenv("GLYPHDECK_WORKER_PERIOD_MS");
-    }
-    ~WorkerPeriod() { unsetenv("GLYPHDECK_WORKER_PERIOD_MS"); }
-};
-
 TEST(WorkerUnload, UnloadWithoutShuttingDownStopsTheWorker) {
-    const WorkerPeriod period("1");
+    const WorkerPeriods periods("1");
     for (int round = 0; round < 8; ++round) {
         std::ptrdiff_t withWorker = 0;
         {
@@ -84,7 +67,7 @@ TEST(WorkerUnload, UnloadWithoutShuttingDownStopsTheWorker) {
 }
 
 TEST(WorkerUnload, ShuttingDownWithTheDefaultPeriodEndsTheWorker) {
-    const WorkerPeriod period(nullptr);
+    const WorkerPeriods periods(nullptr);
     FakeHost host(GLYPHDECK_LIBRARY_PATH);
     ASSERT_EQ(host.initialize(kArguments), 0);
     const std::ptrdiff_t withWorker = threadCount();

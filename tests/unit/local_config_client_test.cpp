@@ -1,7 +1,6 @@
 #include "runtime/local_config_client.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "recording_host.h"
+#include "redirection_config.h"
 #include "runtime/utf.h"
 
 namespace glyphdeck {
@@ -23,9 +23,7 @@ using testing::TestManager;
 class LocalConfigTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        directory = std::filesystem::temp_directory_path() /
-                    ("glyphdeck-config-" + std::to_string(getpid()) + "-" + info->name());
+        directory = testing::scratchPath("glyphdeck-config");
         std::filesystem::create_directories(directory);
         manager.start(host, kArgs);
     }
@@ -41,9 +39,7 @@ class LocalConfigTest : public ::testing::Test {
     // Answers the path request with answer, runs initLocalConfig and renders what it kept:
     // "no client" or "from=>to;" for each redirection in map order.
     std::u16string load(std::optional<std::u16string> answer) {
-        host.answer(u"Z4Prefs_CoreExt", u"GetLocalConfigXmlPath", std::move(answer));
-        std::unique_ptr<LocalConfigClient> client;
-        initLocalConfig(manager, client);
+        const auto client = testing::loadLocalConfig(host, manager, std::move(answer));
         if (!client)
             return u"no client";
         std::u16string text;

@@ -17,13 +17,6 @@ std::u16string prefAction(const std::u16string& action, const std::u16string& va
 
 class PreferencesTabTest : public testing::SyncFixture {
   protected:
-    // The synchronisation service runs for a signed-in user, sync on.
-    void makeServing() {
-        manager.service.tandrelRunning = manager.session.signedIn = true;
-        manager.session.syncOff = false;
-        manager.view.currentState = manager.view.previousState = Synced;
-        manager.view.waitingForFontsInfo = false;
-    }
     static std::u16string answerOf(const AnswerResult& answer) {
         return answer.text + u"|" + (answer.status != nullptr ? answer.status : u"(none)");
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lifecycle_fixture.h"
+#include "runtime/applet_message.h"
 #include "runtime/module_ids.h"
 #include "runtime/text_utils.h"
 #include "runtime/xml_document.h"
@@ -29,9 +30,30 @@ class SyncFixture : public LifecycleFixture {
         manager.view.uiInitialized = true;
     }
     void makeHidden() { host.answer(ids::kContainer, u"IsPanelHidden", u"true"); }
+    // A panel that can serve a request to switch sync: the service runs, the user is signed in,
+    // nothing is in flight, and sync is off or on as syncOffNow says.
+    void makeServing(bool syncOffNow = false) {
+        manager.service.tandrelRunning = manager.session.signedIn = true;
+        manager.session.syncOff = syncOffNow;
+        manager.view.currentState = manager.view.previousState =
+            syncOffNow ? GlyphdeckState::SyncOff : Synced;
+        manager.view.waitingForFontsInfo = false;
+    }
     // What the preferences module answers a "GetValue" for key; nullopt answers null.
     void storePreference(const std::u16string& key, std::optional<std::u16string> value) {
         host.answerWhenPayloadHas(ids::kPrefs, u"GetValue", u"<key>" + key + u"</key>", std::move(value));
+    }
+
+    // A request of another process as the command centre delivers it.
+    static AppletMessage statusRequest(const std::u16string& name, const std::u16string& payload = u"",
+                                       const std::u16string& senderId = u"ProcA") {
+        AppletMessage request;
+        request.senderId = senderId;
+        request.senderVersion = u"3.1";
+        request.senderInstanceId = u"proc-a-9";
+        request.messageName = name;
+        request.payload = payload;
+        return request;
     }
 
     // What was sent since the last call, "; "-separated: the message name and, in brackets, the

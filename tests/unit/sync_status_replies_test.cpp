@@ -11,19 +11,10 @@ using testing::kDeclaration;
 
 class SyncStatusRepliesTest : public testing::SyncFixture {
   protected:
-    // The set request of another process as the command centre delivered it.
-    static AppletMessage setRequest() {
-        AppletMessage request;
-        request.senderId = u"ProcA";
-        request.senderVersion = u"3.1";
-        request.senderInstanceId = u"proc-a-9";
-        request.messageName = u"qhxn.fonts.setKernwellFontsSyncStatusRequest";
-        return request;
-    }
-
     std::u16string reply(bool success) {
         host.clearSent();
-        manager.sendSetKernwellFontsSyncStatusResponse(success, u"req-&-1", setRequest());
+        manager.sendSetKernwellFontsSyncStatusResponse(
+            success, u"req-&-1", statusRequest(u"qhxn.fonts.setKernwellFontsSyncStatusRequest"));
         const testing::SentRecord& record = host.last();
         return record.route() + u" " + record.payload;
     }

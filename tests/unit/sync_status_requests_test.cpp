@@ -15,33 +15,12 @@ using testing::kDeclaration;
 constexpr const char16_t* kGetName = u"qhxn.fonts.getKernwellFontsSyncStatusRequest";
 constexpr const char16_t* kSetName = u"qhxn.fonts.setKernwellFontsSyncStatusRequest";
 
-AppletMessage statusRequest(const std::u16string& name, const std::u16string& payload,
-                            const std::u16string& senderId = u"ProcA") {
-    AppletMessage request;
-    request.senderId = senderId;
-    request.senderVersion = u"3.1";
-    request.senderInstanceId = u"proc-a-9";
-    request.messageName = name;
-    request.payload = payload;
-    return request;
-}
-
 std::u16string setPayload(const std::u16string& requestId, const std::u16string& sync) {
     return u"<request><request-id>" + requestId + u"</request-id><sync>" + sync + u"</sync></request>";
 }
 
 class SyncStatusRequestsTest : public testing::SyncFixture {
   protected:
-    // A panel that can serve a set request: the service runs, the user is signed in, nothing is in
-    // flight, the panel is enabled and visible.
-    void makeServing(bool syncOffNow) {
-        manager.service.tandrelRunning = manager.session.signedIn = true;
-        manager.session.syncOff = syncOffNow;
-        manager.view.currentState = manager.view.previousState =
-            syncOffNow ? GlyphdeckState::SyncOff : Synced;
-        manager.view.waitingForFontsInfo = false;
-    }
-
     std::u16string get(const std::u16string& requestId = u"g-1") {
         return answerOf(manager.getKernwellFontsSyncStatusRequest(
             statusRequest(kGetName, u"<request><request-id>" + requestId + u"</request-id></request>")));

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "glyphdeck_settings.h"
 #include "web_links_fixture.h"
 
 namespace glyphdeck {
@@ -39,15 +38,6 @@ class UiActions : public testing::WebLinksFixture {
     }
 };
 
-const std::u16string kBase = settings::fontServiceBaseUrl;
-
-std::u16string opened(const std::u16string& path, const std::u16string& event = u"") {
-    return u"OpenXAMJumpURL(" + kBase + path + u"en_US)" +
-           (event.empty()
-                ? u""
-                : u"; qhxn.analytics.umr.sendEvent(" + event + u"); qhxn.analytics.ingest.sendEvent");
-}
-
 TEST_F(UiActions, EachActionReachesItsOperation) {
     struct Case {
         std::u16string payload;
@@ -76,7 +66,7 @@ TEST_F(UiActions, EachActionReachesItsOperation) {
         {action(u"handleRetryButtonClick", u"Nowhere"), u"Success: "},
         {action(u"handleRetryButtonClick"), u"Success: "},
         {action(u"fontFamilyNameClick", u"ALDER sans"),
-         u"Success: OpenXAMJumpURL(" + kBase + u"i?url=https://fonts.example/alder&locale=en_US)"},
+         u"Success: " + opened(u"i?url=https://fonts.example/alder&locale=")},
         {action(u"fontFamilyNameClick", u"Birch"), u"Success: "},
         {action(u"fontFamilyNameClick"), u"Success: "},
         {action(u"handleFontsLearnMoreClickOnMaskScreen"), u"Success: " + opened(u"d/cc33252ec5?locale=")},

@@ -3,30 +3,35 @@
 // (a jump link shows as its address), plus a host redirection and families in the store.
 #pragma once
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 
-#include "runtime/utf.h"
+#include "glyphdeck_settings.h"
+#include "redirection_config.h"
 #include "sync_fixture.h"
 
 namespace glyphdeck::testing {
 
 class WebLinksFixture : public SyncFixture {
   protected:
+    // The font service's address that every page's path follows, before any host redirection.
+    inline static const std::u16string kBase = settings::fontServiceBaseUrl;
+
     void SetUp() override {
         SyncFixture::SetUp();
         manager.locale = u"en_US";
         answerJumpLinks(u"0");
     }
-    void TearDown() override {
-        if (!configFile.empty())
-            std::filesystem::remove(configFile);
-        SyncFixture::TearDown();
+
+    // What opening the page at path sends, in the locale en_US and before any host redirection,
+    // followed by its analytics event when it has one.
+    static std::u16string opened(const std::u16string& path, const std::u16string& event = u"") {
+        return u"OpenXAMJumpURL(" + kBase + path + u"en_US)" +
+               (event.empty()
+                    ? u""
+                    : u"; qhxn.analytics.umr.sendEvent(" + event + u"); qhxn.analytics.ingest.sendEvent");
     }
 
     void answerJumpLinks(std::optional<std::u16string> code) {
@@ -35,19 +40,11 @@ class WebLinksFixture : public SyncFixture {
 
     // Loads a local configuration with these host redirections, as start-up would.
     void redirect(std::initializer_list<std::pair<std::string, std::string>> links) {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        configFile = std::filesystem::temp_directory_path() /
-                     ("glyphdeck-links-" + std::to_string(getpid()) + "-" + test->name() + ".xml");
-        std::ofstream file(configFile, std::ios::binary);
-        file << "<Z4Config><redirections><hostRedirections>";
+        std::string text;
         for (const auto& [from, to] : links)
-            file << "<link><from>" << from << "</from><to>" << to << "</to></link>";
-        file << "</hostRedirections></redirections></Z4Config>";
-        file.close();
-        host.answer(ids::kPrefs, u"GetLocalConfigXmlPath",
-                    u"<z4prefs><output>" + toUtf16(configFile.string()) + u"</output></z4prefs>");
-        std::unique_ptr<LocalConfigClient> client;
-        initLocalConfig(manager, client);
+            text += redirectionLink(from, to);
+        config.emplace(text);
+        auto client = loadLocalConfig(host, manager, configPathAnswer(config->path));
         ASSERT_NE(client, nullptr);
         manager.localConfigClient = std::move(client);
         traffic();
@@ -70,7 +67,7 @@ class WebLinksFixture : public SyncFixture {
         return answer.status != nullptr ? std::u16string(answer.status) : u"(none) [" + answer.text + u"]";
     }
 
-    std::filesystem::path configFile;
+    std::optional<RedirectionConfig> config;
 };
 
 }  // namespace glyphdeck::testing

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "glyphdeck_settings.h"
 #include "web_links_fixture.h"
 
 namespace glyphdeck {
@@ -12,8 +11,6 @@ namespace {
 using testing::printable;
 using testing::printableOrNull;
 using WebLinks = testing::WebLinksFixture;
-
-const std::u16string kBase = settings::fontServiceBaseUrl;
 
 std::u16string jumpUrlData(const std::u16string& url, const std::u16string& user,
                            const std::u16string& password) {
@@ -35,9 +32,7 @@ TEST_F(WebLinks, BrowseOpensTheSignedInPageThenSendsItsEvent) {
     EXPECT_EQ(sent[0].route(),
               u"v4 Applet Z4Container_BL/1.0/ <- Glyphdeck_BL/1.0/inst-7 OpenXAMJumpURL f0100000");
     EXPECT_EQ(sent[0].payload, jumpUrlData(url, u"ann", u"pw"));
-    EXPECT_EQ(traffic(), u"OpenXAMJumpURL(" + url +
-                             u"); qhxn.analytics.umr.sendEvent(QHXN_FONTS_BROWSE_ON_QK); "
-                             u"qhxn.analytics.ingest.sendEvent");
+    EXPECT_EQ(traffic(), opened(u"d/dd01e5bd12?locale=", u"QHXN_FONTS_BROWSE_ON_QK"));
     // Posted as is: no flags of the sorted form, and the sub code of an event without one.
     EXPECT_EQ(sent[1].route().substr(sent[1].route().size() - 8), u"f0100000");
     EXPECT_NE(sent[1].payload.find(u"NULL_SUB_CODE"), std::u16string::npos);
@@ -65,12 +60,7 @@ TEST_F(WebLinks, EachPageHasItsPathKindAndEvent) {
     answerJumpLinks(u"7");
     for (const Page& page : pages) {
         (manager.*page.open)();
-        const std::u16string event(page.event);
-        EXPECT_EQ(traffic(), u"OpenXAMJumpURL(" + kBase + page.path + u"en_US)" +
-                                 (event.empty() ? u""
-                                                : u"; qhxn.analytics.umr.sendEvent(" + event +
-                                                      u"); qhxn.analytics.ingest.sendEvent"))
-            << printable(page.path);
+        EXPECT_EQ(traffic(), opened(page.path, page.event)) << printable(page.path);
         EXPECT_EQ(rememberedLink(), page.kind + std::u16string(u" [] []"));
     }
 }
@@ -141,9 +131,7 @@ TEST_F(WebLinks, ProxyCredentialsArriveAndTheSameLinkOpensWithThem) {
     const auto sent = host.sent();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].payload, jumpUrlData(url, u"bob", u"n&amp;w"));
-    EXPECT_EQ(traffic(), u"OpenXAMJumpURL(" + url +
-                             u"); qhxn.analytics.umr.sendEvent(QHXN_FONTS_MANAGE); "
-                             u"qhxn.analytics.ingest.sendEvent");
+    EXPECT_EQ(traffic(), opened(u"d/c584715345?locale=", u"QHXN_FONTS_MANAGE"));
     EXPECT_EQ(rememberedLink(), u"8 [] []");
 
     // Opened: a click on the scrim finds nothing to open.
@@ -179,8 +167,7 @@ TEST_F(WebLinks, ProxyCredentialsUpdateTakesWhatThePayloadHolds) {
         EXPECT_EQ(manager.webLinks.proxyUser + u"/" + manager.webLinks.proxyPassword, c.expected)
             << printable(c.payload);
         // The retry goes out whether the payload parsed or not.
-        EXPECT_EQ(traffic(), u"OpenXAMJumpURL(" + kBase + u"d/e835121358?locale=en_US)")
-            << printable(c.payload);
+        EXPECT_EQ(traffic(), opened(u"d/e835121358?locale=")) << printable(c.payload);
     }
 }
 
@@ -189,15 +176,14 @@ TEST_F(WebLinks, RetriesOpenTheSameAddressAgain) {
     manager.ErrorDialogCallBack(u"<errorType>conflict</errorType>");
     manager.NoInternetScrimClick(u"");
     manager.NoInternetScrimClick(u"");
-    const std::u16string help = u"OpenXAMJumpURL(" + kBase + u"d/d8884052b0?locale=en_US); ShowProxyDialog";
+    const std::u16string help = opened(u"d/d8884052b0?locale=") + u"; ShowProxyDialog";
     EXPECT_EQ(traffic(), help + u"; " + help + u"; " + help);
     EXPECT_EQ(rememberedLink(), u"4 [] [" + kBase + u"d/d8884052b0?locale=]");
 
     answerJumpLinks(u"7");
     manager.openFontFamilyUrl(u"https://fonts.example/f?id=1&x");
     manager.NoInternetScrimClick(u"");
-    const std::u16string family =
-        u"OpenXAMJumpURL(" + kBase + u"i?url=https://fonts.example/f?id=1&x&locale=en_US)";
+    const std::u16string family = opened(u"i?url=https://fonts.example/f?id=1&x&locale=");
     EXPECT_EQ(traffic(), family + u" x2");
     EXPECT_EQ(rememberedLink(), u"3 [https://fonts.example/f?id=1&x] [" + kBase + u"d/d8884052b0?locale=]");
     EXPECT_EQ(log.countOf(u"Opening Font Family Url"), 2u);
