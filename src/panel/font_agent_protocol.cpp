@@ -39,8 +39,8 @@ Node firstFontList(Node document) {
 
 // The intake of one font message, already parsed: scope is where its fonts are looked for (null when
 // the message holds none), loggedText what the message is logged as. The state lock is held while the
-// model changes only: the message was parsed and its log text written before, and the lines around
-// the change are logged outside it.
+// model changes only: the message was parsed and its log text written before, and the lines of the
+// change reach the host after it.
 template <class Node>
 void takeFontMessage(SerifonMessageManager& manager, const std::u16string& loggedText, Node scope, int mode,
                      FontTextReading reading) GD_EXCLUDES(manager.messengerLock) {
@@ -48,6 +48,7 @@ void takeFontMessage(SerifonMessageManager& manager, const std::u16string& logge
     int code = kNothingParsed;
     bool errorPin = false;
     {
+        const logging::DeferredLines linesOfTheChange;
         platform::ScopedLock guard(manager.messengerLock);
         code = parseFontList(scope, mode, reading, manager.locale, manager.fontFamilies);
         manager.view.lastParseCode = code;

@@ -373,6 +373,7 @@ int SerifonMessageManager::parseFontsInfo(const std::u16string& text, int mode) 
     XmlDocument document;
     if (text.empty() || !document.loadXml(text))
         return kNothingParsed;
+    const logging::DeferredLines linesOfTheChange;
     platform::ScopedLock guard(messengerLock);
     return parseFontList(XmlNode(document.document()), mode, FontTextReading::AsParsed, locale, fontFamilies);
 }

@@ -15,6 +15,7 @@ namespace {
 void showState(SerifonMessageManager& manager) GD_EXCLUDES(manager.messengerLock) {
     bool evaluated = false;
     {
+        const logging::DeferredLines linesOfTheDecision;
         platform::ScopedLock guard(manager.messengerLock);
         evaluated = manager.getGlyphdeckState();
         if (evaluated)

@@ -1,9 +1,18 @@
 // The log sink every line of the library goes through: (level, "SerifonBL", tag, "", function name,
 // format, arguments) to the host's log function, skipped while the host gave none. Formats are
 // printf-style with %s for a UTF-16 text and %d for an int. No line may carry a credential.
+//
+// A host thread never calls the host while it holds the state lock, log function included: a
+// handler that writes lines under the lock keeps a DeferredLines alive around the locked step, and
+// its lines reach the host, in their order, once the lock is released.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "runtime/host_link.h"
 
@@ -27,10 +36,90 @@ inline int logArg(int value) {
     return value;
 }
 
+// Lines written on this thread while an instance lives wait in it, their arguments copied, and reach
+// the host when release() is called or the instance ends. Tags, function names and formats are the
+// library's literals, kept as they are. Nothing else may reach the host from this thread meanwhile,
+// or it would come before the lines. An instance made while another lives on the thread leaves the
+// lines to that one.
+class DeferredLines {
+  public:
+    DeferredLines();
+    ~DeferredLines() { release(); }
+    DeferredLines(const DeferredLines&) = delete;
+    DeferredLines& operator=(const DeferredLines&) = delete;
+
+    // Writes the waiting lines to the host and writes later ones at once.
+    void release();
+
+    // The instance that keeps this thread's lines; null when they go to the host at once.
+    static DeferredLines* current();
+
+    template <typename... Args>
+    void add(int level, const char16_t* tag, const char16_t* functionName, const char16_t* format,
+             const Args&... args) {
+        static_assert(sizeof...(Args) <= kMostArguments, "a line with more arguments than kept");
+        Line line{&replay<decltype(logArg(args))...>, level, tag, functionName, format, {}};
+        [[maybe_unused]] size_t i = 0;
+        ((line.arguments[i++] = store(args)), ...);
+        lines_.push_back(line);
+    }
+
+  private:
+    static constexpr size_t kMostArguments = 4;
+    static constexpr uint32_t kNullText = UINT32_MAX;
+
+    struct Line {
+        void (*replay)(HostLogFn log, const Line& line, const char16_t* texts);
+        int level;
+        const char16_t* tag;
+        const char16_t* functionName;
+        const char16_t* format;
+        uint32_t arguments[kMostArguments];
+    };
+
+    // Texts are kept in one buffer, each with its terminator; a line holds their offsets.
+    uint32_t store(std::u16string_view text);
+    uint32_t store(const char16_t* text) {
+        return text == nullptr ? kNullText : store(std::u16string_view(text));
+    }
+    uint32_t store(const std::u16string& text) { return store(std::u16string_view(text)); }
+    static uint32_t store(int value) { return static_cast<uint32_t>(value); }
+
+    static const char16_t* textAt(uint32_t offset, const char16_t* texts) {
+        return offset == kNullText ? nullptr : texts + offset;
+    }
+    template <typename Argument>
+    static Argument argumentAt(uint32_t stored, const char16_t* texts) {
+        if constexpr (std::is_same_v<Argument, int>)
+            return static_cast<int>(stored);
+        else
+            return textAt(stored, texts);
+    }
+    template <typename... Arguments, size_t... I>
+    static void replayAll(HostLogFn log, const Line& line, [[maybe_unused]] const char16_t* texts,
+                          std::index_sequence<I...>) {
+        log(line.level, kModule, line.tag, u"", line.functionName, line.format,
+            argumentAt<Arguments>(line.arguments[I], texts)...);
+    }
+    template <typename... Arguments>
+    static void replay(HostLogFn log, const Line& line, const char16_t* texts) {
+        replayAll<Arguments...>(log, line, texts, std::index_sequence_for<Arguments...>{});
+    }
+
+    bool active_ = false;
+    std::vector<Line> lines_;
+    std::u16string texts_;
+};
+
 template <typename... Args>
 void write(int level, const char16_t* tag, const char16_t* functionName, const char16_t* format,
            const Args&... args) {
-    if (HostLogFn log = hostLog())
+    HostLogFn log = hostLog();
+    if (log == nullptr)
+        return;
+    if (DeferredLines* deferred = DeferredLines::current())
+        deferred->add(level, tag, functionName, format, args...);
+    else
         log(level, kModule, tag, u"", functionName, format, logArg(args)...);
 }
 
