@@ -35,10 +35,10 @@ TEST(FuzzCorpus, HoldsASeedForEveryServedMessage) {
     const std::set<std::string> seeded = seededNames();
     for (const std::u16string& name : servedMessageNames()) {
         // The fuzz target never routes it: it would stop the worker for every later input.
-        if (name != u"ShuttingDown")
-            EXPECT_TRUE(seeded.contains(toUtf8(name)))
-                << toUtf8(name) << " has no seed in " << GLYPHDECK_FUZZ_CORPUS_DIR
-                << ": run fuzz/make_corpus";
+        if (name == u"ShuttingDown")
+            continue;
+        EXPECT_TRUE(seeded.contains(toUtf8(name)))
+            << toUtf8(name) << " has no seed in " << GLYPHDECK_FUZZ_CORPUS_DIR << ": run fuzz/make_corpus";
     }
 }
 
