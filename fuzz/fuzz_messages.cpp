@@ -21,21 +21,13 @@ const char16_t* answerNothing(const HostMessage*, AnswerFreeFn*) {
     return nullptr;
 }
 
-std::vector<std::u16string> servedNames() {
-    std::vector<std::u16string> names;
-    for (const auto& entry : glyphdeck::payloadHandlerMap)
-        names.push_back(entry.first);
-    for (const auto& entry : glyphdeck::messageHandlerMap)
-        names.push_back(entry.first);
-    std::erase(names, kSkipped);
-    return names;
-}
-
 const std::vector<std::u16string>& startedPanel() {
     static const std::vector<std::u16string> names = [] {
         HostInterface host{nullptr, answerNothing, nullptr, nullptr, nullptr};
         initialize(u"<CommandLineArguments><appletID>Glyphdeck_BL</appletID></CommandLineArguments>", &host);
-        return servedNames();
+        std::vector<std::u16string> served = glyphdeck::servedMessageNames();
+        std::erase(served, kSkipped);
+        return served;
     }();
     return names;
 }

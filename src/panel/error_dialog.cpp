@@ -84,12 +84,12 @@ void SerifonMessageManager::handleErrorDialog(const std::u16string& familyName) 
 
 AnswerResult SerifonMessageManager::ErrorDialogCallBack(const std::u16string& payload) {
     logging::panel(logging::kWarning, u"Inside ErrorDialogCallBack");
-    // A payload that does not parse reads as one without an error type, whatever the parser kept of
-    // it, as every other handler reads a broken payload.
+    // The error type is read from whatever the parser kept: a payload cut off after its errorType
+    // element still names the page the user asked for.
     std::u16string errorType;
     XmlDocument document;
-    if (document.loadXml(payload))
-        document.getNodeText(u"//errorType", errorType);
+    document.loadXml(payload);
+    document.getNodeText(u"//errorType", errorType);
 
     const char16_t* helpPath = errorType == kConflict         ? kConflictHelpPath
                                : errorType == kDownloadFailed ? kDownloadFailureHelpPath

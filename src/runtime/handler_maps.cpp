@@ -1,5 +1,7 @@
 #include "runtime/handler_maps.h"
 
+#include <set>
+
 namespace glyphdeck {
 
 void registerPayloadHandler(const std::u16string& name, PayloadHandler handler) {
@@ -13,6 +15,19 @@ void registerMessageHandler(const std::u16string& name, MessageHandler handler) 
 bool servesPayload(const std::u16string& name) {
     const auto found = payloadHandlerMap.find(name);
     return found != payloadHandlerMap.end() && found->second.context == nullptr;
+}
+
+std::vector<std::u16string> servedMessageNames() {
+    std::set<std::u16string> names;
+    const auto addServed = [&names](const auto& map) {
+        for (const auto& [name, entry] : map) {
+            if (entry.context == nullptr)
+                names.insert(name);
+        }
+    };
+    addServed(payloadHandlerMap);
+    addServed(messageHandlerMap);
+    return {names.begin(), names.end()};
 }
 
 bool dispatchPayloadHandler(AppletMessageManager& manager, const std::u16string& name,

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/applet_message.h"
 
@@ -52,5 +53,7 @@ bool dispatchPayloadHandler(AppletMessageManager& manager, const std::u16string&
                             std::u16string_view payload, AnswerResult& answer);
 // Whether a payload handler serves name: its message record's payload is then never read.
 bool servesPayload(const std::u16string& name);
+// Every name that dispatch serves, from either table, in name order and each once.
+std::vector<std::u16string> servedMessageNames();
 
 }  // namespace glyphdeck

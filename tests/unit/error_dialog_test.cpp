@@ -109,8 +109,10 @@ TEST_F(ErrorDialog, CallbackOpensTheHelpPageOfTheErrorType) {
         {u"<errorType>Conflict</errorType>", support, u"8 [] []"},
         {u"<other/>", support, u"8 [] []"},
         {u"", support, u"8 [] []"},
-        // Cut off: read as a payload without an error type, whatever the parser kept.
-        {u"<context><errorType>conflict</errorType>", support, u"8 [] []"},
+        // Cut off: read from what the parser kept before the end.
+        {u"<a><errorType>conflict</errorType>", conflict + u"en_US", u"4 [] [" + conflict + u"]"},
+        {u"<a><errorType>downloadFailed</errorType><b", download + u"en_US", u"4 [] [" + download + u"]"},
+        {u"<a><errorType>confl", support, u"8 [] []"},
     };
     answerJumpLinks(u"7");
     for (const Case& c : cases) {
