@@ -23,9 +23,10 @@ const char16_t* answerNothing(const HostMessage*, AnswerFreeFn*) {
 
 std::vector<std::u16string> servedNames() {
     std::vector<std::u16string> names;
-    for (const auto& entry : glyphdeck::payloadHandlerMap)
+    const glyphdeck::HandlerTables& tables = glyphdeck::handlerTables.current();
+    for (const auto& entry : tables.payloadHandlerMap)
         names.push_back(entry.first);
-    for (const auto& entry : glyphdeck::messageHandlerMap)
+    for (const auto& entry : tables.messageHandlerMap)
         names.push_back(entry.first);
     std::erase(names, kSkipped);
     return names;
