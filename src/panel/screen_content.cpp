@@ -178,12 +178,17 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
     writer.open("data");
     FamilyWriter familyWriter(writer);
     int totalDownloading = 0;
-    for (auto& [name, family] : store) {
-        totalDownloading += family.downloadingCount;
-        if (!family.updated)
-            continue;
-        family.updated = false;
-        familyWriter.writeFamily(family);
+    {
+        // The walk's lines reach the host after it, before the sends: a log function may route a
+        // message back on this thread, and a sign-out or a font list would change the store under it.
+        const logging::DeferredLines linesOfTheWalk;
+        for (auto& [name, family] : store) {
+            totalDownloading += family.downloadingCount;
+            if (!family.updated)
+                continue;
+            family.updated = false;
+            familyWriter.writeFamily(family);
+        }
     }
 
     NotificationIconData icon;

@@ -47,6 +47,7 @@ class SerifonMessageManager : public AppletMessageManager {
     void startUp() GD_EXCLUDES(messengerLock);
 
     // --- Start-up (serifon_message_manager.cpp, handler_table.cpp)
+    // Publishes the handler tables with the panel's registrations, all in one step.
     void registerHandlers();
     static std::u16string buildRegisterMsgPayload();
 

@@ -24,12 +24,8 @@ int AppletMessageManager::initialize(const char16_t* argsXml, const HostInterfac
 }
 
 int AppletMessageManager::finalize() {
-    for (auto& [instanceId, manager] : instanceMap) {
-        AppletMessageManager* owned = manager;
-        manager = nullptr;
-        delete owned;
-    }
-    instanceMap.clear();
+    for (AppletMessageManager* manager : instanceMap.removeAll())
+        delete manager;
     return 0;
 }
 

@@ -5,11 +5,12 @@ namespace glyphdeck {
 
 bool AppletMessageManager::processMessage(const std::u16string& name, std::u16string_view payload,
                                           AnswerResult& answer, const AppletMessage& message) {
-    if (dispatchPayloadHandler(*this, name, payload, answer))
+    // One set of tables for the whole dispatch, whatever is published meanwhile.
+    const HandlerTables& tables = handlerTables.current();
+    if (dispatchPayloadHandler(tables, *this, name, payload, answer))
         return true;
-    const auto found = messageHandlerMap.find(name);
-    if (found != messageHandlerMap.end() && found->second.context == nullptr) {
-        AnswerResult result = found->second.handler(*this, message);
+    if (const MessageHandler handler = tables.messageHandler(name)) {
+        AnswerResult result = handler(*this, message);
         answer.text = std::move(result.text);
         answer.status = result.status;
         return true;

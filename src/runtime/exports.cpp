@@ -28,9 +28,8 @@ bool hasAllTexts(const HostMessage& message) {
 }
 
 AppletMessageManager& managerFor(const AppletMessage& message) {
-    const auto found = instanceMap.find(message.receiverInstanceId);
-    if (found != instanceMap.end() && found->second != nullptr)
-        return *found->second;
+    if (AppletMessageManager* routed = instanceMap.find(message.receiverInstanceId))
+        return *routed;
     return moduleManager();
 }
 

@@ -4,7 +4,9 @@
 //
 // A host thread never calls the host while it holds the state lock, log function included: a
 // handler that writes lines under the lock keeps a DeferredLines alive around the locked step, and
-// its lines reach the host, in their order, once the lock is released.
+// its lines reach the host, in their order, once the lock is released. The worker's walk of the fonts
+// store keeps one too: a log function may route a message back into the library on the calling
+// thread, which must not change the store under the walk.
 #pragma once
 
 #include <cstdint>

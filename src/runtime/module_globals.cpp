@@ -6,8 +6,7 @@
 namespace glyphdeck {
 
 CSerifonUIApp theApp;
-PayloadHandlerMap payloadHandlerMap;
-MessageHandlerMap messageHandlerMap;
+PublishedHandlerTables handlerTables;
 InstanceMap instanceMap;
 
 namespace {

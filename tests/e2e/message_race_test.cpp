@@ -1,11 +1,14 @@
 // Sixteen host threads route random mixes of every served message through the real boundary while
 // the worker runs a pass every millisecond, and the host's answers to the panel's questions change
-// under them. Its findings are the ThreadSanitizer build's; every build checks that each answer is
-// one its handler can give, and that the fonts model ends complete once the threads are done.
+// under them; they start routing before initialize and go on past finalize. Its findings are the
+// ThreadSanitizer build's; every build checks that each answer is one its handler can give, and that
+// the fonts model ends complete once the threads are done.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -30,8 +33,8 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned kSeed = 20261231;
 constexpr int kThreads = 16;
 constexpr auto kRaceTime = 2s;
-// The last stretch, in which every thread also routes "ShuttingDown" once.
-constexpr auto kShutdownTime = 150ms;
+// How many messages the threads route, at least, before initialize and after finalize.
+constexpr std::size_t kRoutedAround = 10 * kThreads;
 // How often the host's answers to the panel's questions change during the race.
 constexpr auto kAnswerChangePeriod = 10ms;
 
@@ -234,38 +237,64 @@ class Faults {
     std::string described_;
 };
 
-void routeRow(FakeHost& host, const MixRow& row, std::mt19937& random, Faults& faults) {
+// What the routing threads go by and tell: when to stop, whether initialize has returned, and how
+// much they routed.
+struct Course {
+    std::atomic<bool> over{false};
+    std::atomic<bool> initialized{false};
+    std::atomic<std::size_t> routed{0};
+    std::atomic<int> shutdownsRouted{0};
+};
+
+// A message routed before initialize returned may find the tables still empty: the unknown name's
+// empty answer.
+void routeRow(FakeHost& host, const MixRow& row, std::mt19937& random, Course& course, Faults& faults) {
     const std::u16string& payload =
         row.payloads[std::uniform_int_distribution<std::size_t>(0, row.payloads.size() - 1)(random)];
+    const bool mayBeUnserved = !course.initialized.load();
     const Answer answer = host.route(row.name, payload);
-    if (answer.isNull || row.answers.count(answer.text) == 0)
+    const bool unserved = mayBeUnserved && !answer.isNull && answer.text.empty();
+    if (!unserved && (answer.isNull || row.answers.count(answer.text) == 0))
         faults.add(row, payload, answer.text);
+    ++course.routed;
 }
 
-// Random rows until the deadline; with a shutdown set, "ShuttingDown" once after a few of them.
-void routeMix(FakeHost& host, const std::vector<const MixRow*>& rows, std::mt19937& random,
-              Clock::time_point until, const MixRow* shutdown, Faults& faults) {
+// Random rows until the course is over; with a shutdown set, "ShuttingDown" once after a few of them.
+void routeMix(FakeHost& host, const std::vector<const MixRow*>& rows, std::mt19937& random, Course& course,
+              const MixRow* shutdown, Faults& faults) {
     std::size_t beforeShutdown = std::uniform_int_distribution<std::size_t>(0, 20)(random);
     std::uniform_int_distribution<std::size_t> pick(0, rows.size() - 1);
-    while (Clock::now() < until) {
-        if (shutdown != nullptr && beforeShutdown-- == 0)
-            routeRow(host, *shutdown, random, faults);
-        routeRow(host, *rows[pick(random)], random, faults);
+    while (!course.over.load()) {
+        if (shutdown != nullptr && beforeShutdown-- == 0) {
+            routeRow(host, *shutdown, random, course, faults);
+            ++course.shutdownsRouted;
+        }
+        routeRow(host, *rows[pick(random)], random, course, faults);
     }
 }
 
-// Every thread routes its mix until the deadline; shutdown as for routeMix.
-void race(FakeHost& host, const std::vector<const MixRow*>& rows, Clock::time_point until, unsigned seed,
-          const MixRow* shutdown, Faults& faults) {
+// Every thread routes its mix until the course is over; shutdown as for routeMix.
+void race(FakeHost& host, const std::vector<const MixRow*>& rows, unsigned seed, const MixRow* shutdown,
+          Course& course, Faults& faults) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             std::mt19937 random(seed + static_cast<unsigned>(t));
-            routeMix(host, rows, random, until, shutdown, faults);
+            routeMix(host, rows, random, course, shutdown, faults);
         });
     }
     for (std::thread& thread : threads)
         thread.join();
+}
+
+bool eventually(const std::function<bool()>& holds) {
+    const Clock::time_point deadline = Clock::now() + 20s;
+    while (!holds()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
 }
 
 // The panel's questions to the host, answered one way or the other as the race goes on.
@@ -287,7 +316,6 @@ TEST(MessageRace, EveryServedMessageFromSixteenThreadsAgainstWorkerPasses) {
     host.addRule(
         {SentFilter{.receiverId = u"LocManager_CoreExt", .messageName = u"GetLocaleForApplet"}, u"en_US"});
     host.addRule({SentFilter{.receiverId = u"Z4Container_BL", .messageName = u"IsPanelHidden"}, u"false"});
-    ASSERT_EQ(host.initialize(kArguments), 0);
 
     std::vector<const MixRow*> liveRows;
     std::vector<const MixRow*> allRows;
@@ -304,14 +332,20 @@ TEST(MessageRace, EveryServedMessageFromSixteenThreadsAgainstWorkerPasses) {
     ASSERT_NE(shutdown, nullptr);
 
     Faults faults;
+    Course course;
+    std::thread racing([&] { race(host, liveRows, kSeed, nullptr, course, faults); });
+    // Initialize amid messages already routed, which find the handler tables before or after it.
+    EXPECT_TRUE(eventually([&] { return course.routed.load() >= kRoutedAround; }));
+    EXPECT_EQ(host.initialize(kArguments), 0);
+    course.initialized = true;
     const Clock::time_point raceEnd = Clock::now() + kRaceTime;
-    std::thread racing([&] { race(host, liveRows, raceEnd, kSeed, nullptr, faults); });
     // The records are dropped as the race goes, to keep its memory small; only the end is read.
     for (int turn = 0; Clock::now() < raceEnd; ++turn) {
         changeHostAnswers(host, turn);
         host.clearRecords();
         std::this_thread::sleep_for(kAnswerChangePeriod);
     }
+    course.over = true;
     racing.join();
     EXPECT_EQ(faults.count(), 0u) << faults.described();
 
@@ -352,10 +386,18 @@ TEST(MessageRace, EveryServedMessageFromSixteenThreadsAgainstWorkerPasses) {
     };
     EXPECT_TRUE(host.waitForSent(everyFamily, 20s)) << "no synced screen with every family of the list";
 
-    // The end: "ShuttingDown" from every thread, amid the other messages and the worker's last passes.
-    race(host, allRows, Clock::now() + kShutdownTime, kSeed + kThreads, shutdown, faults);
-    EXPECT_EQ(faults.count(), 0u) << faults.described();
+    // The end: "ShuttingDown" from every thread, amid the other messages and the worker's last passes,
+    // then finalize while the threads go on routing, and more messages after it.
+    Course ending;
+    ending.initialized = true;
+    std::thread finishing([&] { race(host, allRows, kSeed + kThreads, shutdown, ending, faults); });
+    EXPECT_TRUE(eventually([&] { return ending.shutdownsRouted.load() == kThreads; }));
     EXPECT_EQ(host.finalize(u"race over"), 0);
+    const std::size_t routedAtFinalize = ending.routed.load();
+    EXPECT_TRUE(eventually([&] { return ending.routed.load() >= routedAtFinalize + kRoutedAround; }));
+    ending.over = true;
+    finishing.join();
+    EXPECT_EQ(faults.count(), 0u) << faults.described();
 }
 
 }  // namespace

@@ -182,12 +182,12 @@ TEST(AppletMessageManager, FinalizeDeletesEveryManagerInTheInstanceMap) {
         int& destroyed;
     };
     int destroyed = 0;
-    instanceMap[u"one"] = new Counted(destroyed);
-    instanceMap[u"two"] = nullptr;
+    instanceMap.add(u"one", new Counted(destroyed));
+    instanceMap.add(u"two", nullptr);
     TestManager manager;
     EXPECT_EQ(manager.finalize(), 0);
     EXPECT_EQ(destroyed, 1);
-    EXPECT_TRUE(instanceMap.empty());
+    EXPECT_TRUE(instanceMap.removeAll().empty());
 }
 
 // A manager started with the full arguments against a recording host.

@@ -11,6 +11,8 @@ namespace {
 
 using testing::HandlerMapsGuard;
 using testing::LogCapture;
+using testing::registerMessageHandler;
+using testing::registerPayloadHandler;
 using testing::TestManager;
 
 constexpr char16_t kSuccess[] = u"Success";
@@ -83,9 +85,11 @@ TEST_F(DispatchTest, EntryWithAContextIsNotServed) {
     registerPayloadHandler(u"test.Context", echoPayload);
     registerMessageHandler(u"test.Context", echoSender);
     int context = 0;
-    payloadHandlerMap[u"test.Context"].context = &context;
+    handlerTables.publish(
+        [&](HandlerTables& tables) { tables.payloadHandlerMap[u"test.Context"].context = &context; });
     EXPECT_EQ(dispatch(u"test.Context"), u"true message:Glyphdeck_UI/<p/> [-]");
-    messageHandlerMap[u"test.Context"].context = &context;
+    handlerTables.publish(
+        [&](HandlerTables& tables) { tables.messageHandlerMap[u"test.Context"].context = &context; });
     EXPECT_EQ(dispatch(u"test.Context"), u"false  [-]");
 }
 

@@ -62,8 +62,8 @@ HostMessage wire(const Texts& texts, int32_t version = 4) {
 class ProcessMessageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        registerMessageHandler(u"test.Capture", capture);
-        registerPayloadHandler(u"test.Status", statusAndText);
+        testing::registerMessageHandler(u"test.Capture", capture);
+        testing::registerPayloadHandler(u"test.Status", statusAndText);
         seen = AppletMessage();
         seenTarget = nullptr;
     }
@@ -147,8 +147,8 @@ TEST_F(ProcessMessageTest, WithoutAnOutFreeSlotNoHeapAnswerIsHandedOut) {
 
 TEST_F(ProcessMessageTest, InstanceMapPicksTheManagerElseTheSingleton) {
     TestManager routed;
-    instanceMap[u"routed"] = &routed;
-    instanceMap[u"empty"] = nullptr;
+    instanceMap.add(u"routed", &routed);
+    instanceMap.add(u"empty", nullptr);
     const std::pair<const char16_t*, const AppletMessageManager*> cases[] = {
         {u"routed", &routed},
         {u"empty", &SerifonMessageManager::getInstance()},
@@ -160,7 +160,7 @@ TEST_F(ProcessMessageTest, InstanceMapPicksTheManagerElseTheSingleton) {
         processMessage(&message, &outFree);
         EXPECT_EQ(seenTarget, target) << toUtf8(instanceId);
     }
-    instanceMap.clear();
+    instanceMap.removeAll();
 }
 
 }  // namespace

@@ -456,7 +456,8 @@ TEST_F(FontAgentProtocolTest, ServesTheFourFontAgentMessages) {
     for (const char16_t* name : {u"qhxn.fonts.FontsInfoResponse", u"qhxn.fonts.FontsInfoPush",
                                  u"RetryFontSyncResponse", u"qhxn.fonts.RetryFontSyncResponse"}) {
         AnswerResult answer;
-        EXPECT_TRUE(dispatchPayloadHandler(manager, name, u"<x/>", answer)) << toUtf8(name);
+        EXPECT_TRUE(dispatchPayloadHandler(handlerTables.current(), manager, name, u"<x/>", answer))
+            << toUtf8(name);
         EXPECT_EQ(status(answer), u"Success") << toUtf8(name);
     }
     EXPECT_EQ(manager.view.lastParseCode, 0);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "glyphdeck_settings.h"
@@ -198,25 +201,43 @@ TEST_F(ManagerStartupTest, RegistersTheThirtyMessagesEachInItsMap) {
         {u"qhxn.fonts.getKernwellFontsSyncStatusRequest", 'm'},
         {u"qhxn.fonts.setKernwellFontsSyncStatusRequest", 'm'},
     };
-    payloadHandlerMap.clear();
-    messageHandlerMap.clear();
+    handlerTables.publish([](HandlerTables& tables) { tables = {}; });
     manager.registerHandlers();
+    const HandlerTables& tables = handlerTables.current();
 
     std::u16string registered;
     for (const auto& [name, map] : registrations) {
-        const bool payload = payloadHandlerMap.contains(name);
-        const bool message = messageHandlerMap.contains(name);
+        const bool payload = tables.payloadHandlerMap.contains(name);
+        const bool message = tables.messageHandlerMap.contains(name);
         registered += std::u16string(name) + u" " + (payload ? u"p" : u"") + (message ? u"m" : u"") + u"\n";
         EXPECT_EQ(payload ? 'p' : message ? 'm' : '-', map) << printable(name);
         EXPECT_FALSE(payload && message) << printable(name);
     }
-    EXPECT_EQ(payloadHandlerMap.size(), 23u) << printable(registered);
-    EXPECT_EQ(messageHandlerMap.size(), 7u) << printable(registered);
+    EXPECT_EQ(tables.payloadHandlerMap.size(), 23u) << printable(registered);
+    EXPECT_EQ(tables.messageHandlerMap.size(), 7u) << printable(registered);
     // The short and the command-centre names reach one handler.
-    EXPECT_EQ(payloadHandlerMap[u"RetryFontSyncResponse"].handler,
-              payloadHandlerMap[u"qhxn.fonts.RetryFontSyncResponse"].handler);
-    EXPECT_EQ(payloadHandlerMap[u"UserContextData"].handler,
-              payloadHandlerMap[u"qhxn.app.UserContextData"].handler);
+    EXPECT_EQ(tables.payloadHandler(u"RetryFontSyncResponse"),
+              tables.payloadHandler(u"qhxn.fonts.RetryFontSyncResponse"));
+    EXPECT_EQ(tables.payloadHandler(u"UserContextData"), tables.payloadHandler(u"qhxn.app.UserContextData"));
+}
+
+// What a message routed while initialize registers finds: nothing registered, or all thirty.
+TEST_F(ManagerStartupTest, RegistrationIsPublishedInOneStep) {
+    handlerTables.publish([](HandlerTables& tables) { tables = {}; });
+    std::atomic<bool> registered{false};
+    std::set<std::pair<size_t, size_t>> seen;
+    std::thread reader([&] {
+        for (bool last = false; !last;) {
+            last = registered.load();
+            const HandlerTables& tables = handlerTables.current();
+            seen.emplace(tables.payloadHandlerMap.size(), tables.messageHandlerMap.size());
+        }
+    });
+    manager.registerHandlers();
+    registered = true;
+    reader.join();
+    seen.erase({0, 0});
+    EXPECT_EQ(seen, (std::set<std::pair<size_t, size_t>>{{23, 7}}));
 }
 
 TEST_F(ManagerStartupTest, PreferencesResponseIsRegisteredWithTheCommandCentreButHasNoHandler) {

@@ -186,18 +186,24 @@ class LogCapture {
 // Keeps the process-wide handler tables as they were before the test: tests may register freely.
 class HandlerMapsGuard {
   public:
-    HandlerMapsGuard() : payloads_(payloadHandlerMap), messages_(messageHandlerMap) {}
+    HandlerMapsGuard() : saved_(handlerTables.current()) {}
     ~HandlerMapsGuard() {
-        payloadHandlerMap = payloads_;
-        messageHandlerMap = messages_;
+        handlerTables.publish([this](HandlerTables& tables) { tables = saved_; });
     }
     HandlerMapsGuard(const HandlerMapsGuard&) = delete;
     HandlerMapsGuard& operator=(const HandlerMapsGuard&) = delete;
 
   private:
-    PayloadHandlerMap payloads_;
-    MessageHandlerMap messages_;
+    HandlerTables saved_;
 };
+
+// Publishes the handler tables with one more registration.
+inline void registerPayloadHandler(const std::u16string& name, PayloadHandler handler) {
+    handlerTables.publish([&](HandlerTables& tables) { tables.registerPayloadHandler(name, handler); });
+}
+inline void registerMessageHandler(const std::u16string& name, MessageHandler handler) {
+    handlerTables.publish([&](HandlerTables& tables) { tables.registerMessageHandler(name, handler); });
+}
 
 // The base manager with its protected state in reach, started against a RecordingHost.
 class TestManager : public AppletMessageManager {
