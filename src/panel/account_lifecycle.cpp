@@ -6,7 +6,7 @@
 
 namespace glyphdeck {
 
-AnswerResult SerifonMessageManager::SignInComplete(const std::u16string& payload) {
+AnswerResult SerifonMessageManager::SignInComplete(std::u16string_view payload) {
     logging::panel(logging::kInfo, u"Inside SignInComplete");
     bool showWelcome = false;
     {
@@ -23,7 +23,7 @@ AnswerResult SerifonMessageManager::SignInComplete(const std::u16string& payload
         updateUIState();
     updateFontsStateBasedOnPref();
 
-    XmlDocument document;
+    XmlDocument document(LoadedText::secret);
     if (document.loadXml(payload)) {
         // The credentials themselves never reach a log line.
         logging::panel(logging::kInfo, u"Setting Proxy Credentials");

@@ -6,8 +6,8 @@
 namespace glyphdeck {
 namespace {
 
-// Most handlers take the payload as their own text; those that read a large one take it where the
-// host holds it.
+// Most handlers take the payload as their own text; those that read a large one, or one that carries
+// the proxy credentials, take it where the host holds it.
 template <AnswerResult (SerifonMessageManager::*Method)(const std::u16string&)>
 AnswerResult payloadThunk(AppletMessageManager& target, std::u16string_view payload) {
     return (static_cast<SerifonMessageManager&>(target).*Method)(std::u16string(payload));
@@ -40,13 +40,13 @@ void addPanelHandlers(HandlerTables& tables) {
     tables.registerPayloadHandler(u"tandrelLaunched", payloadThunk<&M::tandrelLaunched>);
     tables.registerPayloadHandler(u"tandrelTerminated", payloadThunk<&M::tandrelTerminated>);
     // The host: the user signed in (with the proxy credentials), and is signing out.
-    tables.registerPayloadHandler(u"SignInComplete", payloadThunk<&M::SignInComplete>);
+    tables.registerPayloadHandler(u"SignInComplete", payloadViewThunk<&M::SignInComplete>);
     tables.registerMessageHandler(u"SigningOut", messageThunk<&M::SigningOut>);
     // The UI module: its instance has gone.
     tables.registerMessageHandler(u"OnUIQuit", messageThunk<&M::OnUIQuit>);
     // The UI module: the user clicked the no-network scrim; the host: new proxy credentials.
     tables.registerPayloadHandler(u"NoInternetScrimClick", payloadThunk<&M::NoInternetScrimClick>);
-    tables.registerPayloadHandler(u"proxyCredentialsUpdated", payloadThunk<&M::proxyCredentialsUpdated>);
+    tables.registerPayloadHandler(u"proxyCredentialsUpdated", payloadViewThunk<&M::proxyCredentialsUpdated>);
     // The host's shutdown notice.
     tables.registerPayloadHandler(u"ShuttingDown", payloadThunk<&M::ShuttingDown>);
     // The UI module: a click in the panel's main screens.

@@ -7,8 +7,9 @@
 #include "panel/panel_vocabulary.h"
 #include "panel/serifon_message_manager.h"
 #include "runtime/log.h"
+#include "runtime/secret_text.h"
 #include "runtime/text_utils.h"
-#include "runtime/xml_document.h"
+#include "runtime/xml_text_writer.h"
 
 namespace glyphdeck {
 namespace {
@@ -17,21 +18,28 @@ namespace {
 constexpr int32_t kProxyCredentialsRequired = 190;
 constexpr int32_t kProxyCredentialsRequiredToo = 191;
 
-std::u16string buildJumpUrlData(const std::u16string& url, const std::u16string& proxyUser,
-                                const std::u16string& proxyPassword) {
-    XmlDocument document;
-    const XmlNode root = document.loadTemplate(u"<JumpUrlData/>");
-    XmlNode child;
-    appendChildWithText(u"clientId", u"KernWell2", root, child);
-    appendChildWithText(u"redirectURI", url, root, child);
-    appendChildWithText(u"scope", u"halcyra,vbl.kernwell,openid", root, child);
-    appendChildWithText(u"responseType", u"code", root, child);
-    appendChildWithText(u"proxyUserName", proxyUser, root, child);
-    appendChildWithText(u"proxyPassword", proxyPassword, root, child);
-    appendChildWithText(u"errorHandlingEnabled", u"TRUE", root, child);
-    std::u16string payload;
-    document.toXmlString(payload);
-    return payload;
+// Every unit of a text is written as at most this many: "&amp;" and "&#NN;" are the longest.
+constexpr size_t kMostUnitsPerTextUnit = 5;
+// Room for the declaration, the tags and the fixed texts.
+constexpr size_t kJumpUrlDataFrame = 512;
+
+// Written as text, the very text the document of these elements gives, so that no copy of the
+// credentials goes through a tree, the parser's UTF-8 or a buffer that moves as it grows: payload
+// is reserved whole before it is written.
+void writeJumpUrlData(std::u16string& payload, const std::u16string& url, std::u16string_view proxyUser,
+                      std::u16string_view proxyPassword) {
+    payload.reserve(kJumpUrlDataFrame +
+                    kMostUnitsPerTextUnit * (url.size() + proxyUser.size() + proxyPassword.size()));
+    XmlTextWriter writer(payload);
+    writer.open("JumpUrlData");
+    writer.element("clientId", u"KernWell2");
+    writer.element("redirectURI", url);
+    writer.element("scope", u"halcyra,vbl.kernwell,openid");
+    writer.element("responseType", u"code");
+    writer.element("proxyUserName", proxyUser);
+    writer.element("proxyPassword", proxyPassword);
+    writer.element("errorHandlingEnabled", u"TRUE");
+    writer.close("JumpUrlData");
 }
 
 }  // namespace
@@ -40,16 +48,20 @@ void SerifonMessageManager::openXAMJumpUrl(const std::u16string& url) {
     logging::panel(logging::kWarning, u"Jump URL being created");
     if (url.empty() || !containerClient)
         return;
-    std::u16string user;
-    std::u16string password;
-    {
-        platform::ScopedLock guard(messengerLock);
-        user = webLinks.proxyUser;
-        password = webLinks.proxyPassword;
-    }
     std::u16string answer;
-    containerClient->sendRequest(answer, panel_ids::kOpenXAMJumpURL, buildJumpUrlData(url, user, password),
-                                 false, false, false);
+    {
+        SecretText user;
+        SecretText password;
+        {
+            platform::ScopedLock guard(messengerLock);
+            user.assign(webLinks.proxyUser.view());
+            password.assign(webLinks.proxyPassword.view());
+        }
+        std::u16string payload;
+        const ScopedWipe wipePayload(payload);
+        writeJumpUrlData(payload, url, user.view(), password.view());
+        containerClient->sendSecretRequest(answer, panel_ids::kOpenXAMJumpURL, payload, false, false, false);
+    }
 
     // Only an answer that reads as a number is a code: a missing or garbled one is no success, so the
     // link stays for a retry. The code saturates, so no large number wraps round into a proxy code.

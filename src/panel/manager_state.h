@@ -9,6 +9,7 @@
 #include <string>
 
 #include "panel/panel_types.h"
+#include "runtime/secret_text.h"
 
 namespace glyphdeck {
 
@@ -61,8 +62,9 @@ struct WebLinkState {
     LinkKind lastURLClicked = LinkKind::None;
     std::u16string lastFamilyUrl;
     std::u16string lastErrorLinkUrl;
-    std::u16string proxyUser;
-    std::u16string proxyPassword;  // never logged
+    // Never logged; wiped whenever they change or go.
+    SecretText proxyUser;
+    SecretText proxyPassword;
 };
 
 }  // namespace glyphdeck

@@ -106,7 +106,8 @@ class SerifonMessageManager : public AppletMessageManager {
     void resetFlagsOnReload() GD_EXCLUDES(messengerLock);
 
     // --- Account and service lifecycle (account_lifecycle.cpp)
-    AnswerResult SignInComplete(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // The payload is read where the host holds it: it carries the proxy credentials.
+    AnswerResult SignInComplete(std::u16string_view payload) GD_EXCLUDES(messengerLock);
     AnswerResult SigningOut(const AppletMessage& message) GD_EXCLUDES(messengerLock);
     AnswerResult tandrelLaunched(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     AnswerResult tandrelTerminated(const std::u16string& payload) GD_EXCLUDES(messengerLock);
@@ -216,7 +217,8 @@ class SerifonMessageManager : public AppletMessageManager {
     // under messengerLock, which is released before the host is asked for anything.
     AnswerResult NoInternetScrimClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Takes the credentials the payload holds (an absent element keeps its member), then retries.
-    AnswerResult proxyCredentialsUpdated(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // The payload is read where the host holds it.
+    AnswerResult proxyCredentialsUpdated(std::u16string_view payload) GD_EXCLUDES(messengerLock);
     // Answers empty: neither text nor status.
     AnswerResult ShowProxyDialog(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     void openBrowseFontsUrl() GD_EXCLUDES(messengerLock);
@@ -230,7 +232,8 @@ class SerifonMessageManager : public AppletMessageManager {
     // A page of the font service: the redirected base, path, then the panel's locale.
     std::u16string fontServicePageUrl(std::u16string_view path) GD_EXCLUDES(messengerLock);
     // Takes the proxy-user and proxy-password the element at preferencesXPath holds; an absent one
-    // keeps its member. The credentials never reach a log line.
+    // keeps its member. The credentials never reach a log line. REQUIRES: the document was loaded
+    // as LoadedText::secret.
     void takeProxyCredentials(const XmlDocument& document, std::u16string_view preferencesXPath)
         GD_EXCLUDES(messengerLock);
     // Opens url as a signed-in jump link with the proxy credentials; nothing for an empty url. An

@@ -5,6 +5,7 @@
 #include "panel/panel_vocabulary.h"
 #include "panel/serifon_message_manager.h"
 #include "runtime/log.h"
+#include "runtime/secret_text.h"
 #include "runtime/xml_document.h"
 
 namespace glyphdeck {
@@ -131,9 +132,9 @@ AnswerResult SerifonMessageManager::NoInternetScrimClick(const std::u16string&) 
     return {u"", panel_ids::kSuccess};
 }
 
-AnswerResult SerifonMessageManager::proxyCredentialsUpdated(const std::u16string& payload) {
+AnswerResult SerifonMessageManager::proxyCredentialsUpdated(std::u16string_view payload) {
     logging::panel(logging::kInfo, u"Proxy Credentials Updated");
-    XmlDocument document;
+    XmlDocument document(LoadedText::secret);
     if (document.loadXml(payload))
         takeProxyCredentials(document, u"//proxy-preferences");
     retryAfterNetworkIssue();
@@ -143,15 +144,15 @@ AnswerResult SerifonMessageManager::proxyCredentialsUpdated(const std::u16string
 void SerifonMessageManager::takeProxyCredentials(const XmlDocument& document,
                                                  std::u16string_view preferencesXPath) {
     const std::u16string path(preferencesXPath);
-    std::u16string user;
-    std::u16string password;
+    SecretText user;
+    SecretText password;
     const bool hasUser = document.getNodeText(path + u"/proxy-user", user);
     const bool hasPassword = document.getNodeText(path + u"/proxy-password", password);
     platform::ScopedLock guard(messengerLock);
     if (hasUser)
-        webLinks.proxyUser = std::move(user);
+        webLinks.proxyUser.assign(user.view());
     if (hasPassword)
-        webLinks.proxyPassword = std::move(password);
+        webLinks.proxyPassword.assign(password.view());
 }
 
 AnswerResult SerifonMessageManager::ShowProxyDialog(const std::u16string&) {

@@ -1,5 +1,6 @@
 #include "runtime/container_client.h"
 
+#include "runtime/secret_text.h"
 #include "runtime/text_utils.h"
 #include "runtime/xml_document.h"
 
@@ -11,6 +12,22 @@ ContainerClient::ContainerClient(ContainerClientIds ids, const HostFunctions* se
 void ContainerClient::sendRequest(std::u16string& answer, const std::u16string& name,
                                   const std::u16string& payload, bool flag0, bool flag2,
                                   bool useAltReceiver) {
+    AppletMessage message = request(name, flag0, flag2, useAltReceiver);
+    message.payload = payload;
+    answer = hostSend(sendSlot, message);
+}
+
+void ContainerClient::sendSecretRequest(std::u16string& answer, const std::u16string& name,
+                                        const std::u16string& payload, bool flag0, bool flag2,
+                                        bool useAltReceiver) {
+    AppletMessage message = request(name, flag0, flag2, useAltReceiver);
+    const ScopedWipe wipeCopy(message.payload);
+    message.payload = payload;
+    answer = hostSend(sendSlot, message);
+}
+
+AppletMessage ContainerClient::request(const std::u16string& name, bool flag0, bool flag2,
+                                       bool useAltReceiver) const {
     AppletMessage message;
     message.receiverId = useAltReceiver && !ids.altReceiverId.empty() ? ids.altReceiverId : ids.receiverId;
     message.receiverVersion = ids.receiverVersion;
@@ -19,10 +36,9 @@ void ContainerClient::sendRequest(std::u16string& answer, const std::u16string& 
     message.senderVersion = ids.senderVersion;
     message.senderInstanceId = ids.senderInstanceId;
     message.messageName = name;
-    message.payload = payload;
     message.flag0 = flag0 ? 1 : 0;
     message.flag2 = flag2 ? 1 : 0;
-    answer = hostSend(sendSlot, message);
+    return message;
 }
 
 bool ContainerClient::showProxyDialog() {

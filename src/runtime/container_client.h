@@ -44,6 +44,10 @@ class ContainerClient {
     // Sends one request and stores the host's answer (empty when none) in answer.
     virtual void sendRequest(std::u16string& answer, const std::u16string& name,
                              const std::u16string& payload, bool flag0, bool flag2, bool useAltReceiver);
+    // sendRequest for a payload that carries a secret: the record's copy of it is wiped once the host
+    // has answered.
+    void sendSecretRequest(std::u16string& answer, const std::u16string& name, const std::u16string& payload,
+                           bool flag0, bool flag2, bool useAltReceiver);
 
     // True exactly when the container answers "true".
     bool showProxyDialog();
@@ -54,6 +58,9 @@ class ContainerClient {
     bool hasClientInfo = true;
 
   private:
+    // A request to the container without its payload.
+    AppletMessage request(const std::u16string& name, bool flag0, bool flag2, bool useAltReceiver) const;
+
     ContainerClientIds ids;
     const HostFunctions* sendSlot;
 };

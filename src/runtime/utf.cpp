@@ -37,27 +37,6 @@ void appendUtf8(std::string& out, char32_t cp) {
     out.append(bytes, static_cast<size_t>(encodeUtf8(cp, bytes) - bytes));
 }
 
-// Converts text into units, which has room for text.size() code units; returns the end written.
-char16_t* convertInto(std::string_view text, char16_t* units, bool& wellFormed) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (size_t i = 0; i < text.size();) {
-        if (const size_t run = widenAsciiRun(text.data() + i, text.size() - i, units)) {
-            i += run;
-            units += run;
-            continue;
-        }
-        const Utf8Sequence sequence = decodeUtf8(bytes + i, text.size() - i);
-        i += sequence.length;
-        if (sequence.status == Utf8Sequence::wellFormed) {
-            units = encodeUtf16(sequence.codePoint, units);
-        } else {
-            wellFormed = false;
-            *units++ = static_cast<char16_t>(kReplacement);
-        }
-    }
-    return units;
-}
-
 }  // namespace
 
 size_t narrowAsciiRun(const char16_t* units, size_t count, char* out) {
@@ -127,6 +106,26 @@ std::string toUtf8(std::u16string_view text) {
     return out;
 }
 
+char16_t* utf8ToUtf16(std::string_view text, char16_t* units, bool& wellFormed) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        if (const size_t run = widenAsciiRun(text.data() + i, text.size() - i, units)) {
+            i += run;
+            units += run;
+            continue;
+        }
+        const Utf8Sequence sequence = decodeUtf8(bytes + i, text.size() - i);
+        i += sequence.length;
+        if (sequence.status == Utf8Sequence::wellFormed) {
+            units = encodeUtf16(sequence.codePoint, units);
+        } else {
+            wellFormed = false;
+            *units++ = static_cast<char16_t>(kReplacement);
+        }
+    }
+    return units;
+}
+
 std::u16string toUtf16(std::string_view text) {
     std::u16string out;
     assignUtf16(text, out);
@@ -140,10 +139,10 @@ bool assignUtf16(std::string_view text, std::u16string& out) {
     bool wellFormed = true;
     if (text.size() <= kShortText) {
         char16_t units[kShortText];
-        out.assign(units, static_cast<size_t>(convertInto(text, units, wellFormed) - units));
+        out.assign(units, static_cast<size_t>(utf8ToUtf16(text, units, wellFormed) - units));
     } else {
         out.resize(text.size());
-        out.resize(static_cast<size_t>(convertInto(text, out.data(), wellFormed) - out.data()));
+        out.resize(static_cast<size_t>(utf8ToUtf16(text, out.data(), wellFormed) - out.data()));
     }
     return wellFormed;
 }

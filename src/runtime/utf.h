@@ -15,6 +15,9 @@ std::string toUtf8(std::u16string_view text);
 std::u16string toUtf16(std::string_view text);
 // toUtf16 into out, reusing its storage; false when text held a malformed sequence.
 bool assignUtf16(std::string_view text, std::u16string& out);
+// toUtf16 into units, which has room for text.size() code units (no sequence gives more units than
+// it has bytes); returns the end written. wellFormed is cleared when text held a malformed sequence.
+char16_t* utf8ToUtf16(std::string_view text, char16_t* units, bool& wellFormed);
 
 constexpr bool isHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;

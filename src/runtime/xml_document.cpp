@@ -101,6 +101,16 @@ bool isText(XmlNode node) {
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
+// The node itself when it is a text, else its first child that is one; null when it has none.
+XmlNode ownTextNode(XmlNode node) {
+    if (isText(node))
+        return node;
+    XmlNode text = node.first_child();
+    while (text && !isText(text))
+        text = text.next_sibling();
+    return text;
+}
+
 std::u16string ownText(XmlNode node) {
     std::u16string text;
     readOwnText(node, text);
@@ -162,11 +172,21 @@ bool canHoldChildren(XmlNode node) {
 
 }  // namespace
 
+XmlDocument::~XmlDocument() {
+    wipeLoadedText();
+}
+
+void XmlDocument::wipeLoadedText() {
+    if (wipesText_)
+        wipeBytes(text_.get(), textCapacity_);
+}
+
 bool XmlDocument::loadXml(std::u16string_view text) {
     document_.reset();
     // Left uninitialised: only the part the conversion writes is ever touched.
     const size_t capacity = parserUtf8Capacity(text.size()) + 1;
     if (capacity > textCapacity_) {
+        wipeLoadedText();
         text_.reset(new char[capacity]);
         textCapacity_ = capacity;
     }
@@ -224,17 +244,34 @@ std::vector<XmlNode> XmlDocument::selectNodes(std::u16string_view xpath, int* co
     return nodes;
 }
 
-bool XmlDocument::getNodeText(std::u16string_view xpath, std::u16string& out, XmlNode context) const {
+const char* XmlDocument::matchedText(std::u16string_view xpath, XmlNode context) const {
     const pugi::xpath_query query(toUtf8(xpath).c_str());
     const XmlNode base = context ? context : XmlNode(document_);
     const pugi::xpath_node match = base.select_node(query);
-    if (match.attribute()) {
-        out = fromPugi(match.attribute().value());
-        return true;
-    }
+    if (match.attribute())
+        return match.attribute().value();
     if (!match.node())
+        return nullptr;
+    return ownTextNode(match.node()).value();
+}
+
+bool XmlDocument::getNodeText(std::u16string_view xpath, std::u16string& out, XmlNode context) const {
+    const char* text = matchedText(xpath, context);
+    if (text == nullptr)
         return false;
-    out = ownText(match.node());
+    out = fromPugi(text);
+    return true;
+}
+
+bool XmlDocument::getNodeText(std::u16string_view xpath, SecretText& out, XmlNode context) const {
+    const char* text = matchedText(xpath, context);
+    if (text == nullptr)
+        return false;
+    const std::string_view utf8(text);
+    out.assignWritten(utf8.size(), [utf8](char16_t* units) {
+        bool wellFormed = true;
+        return utf8ToUtf16(utf8, units, wellFormed);
+    });
     return true;
 }
 
@@ -355,13 +392,7 @@ bool holdsOnlyText(XmlNode element) {
 }
 
 void readOwnText(XmlNode node, std::u16string& out) {
-    XmlNode text = node;
-    if (!isText(text)) {
-        text = node.first_child();
-        while (text && !isText(text))
-            text = text.next_sibling();
-    }
-    assignUtf16(text.value(), out);
+    assignUtf16(ownTextNode(node).value(), out);
 }
 
 bool readReparsedOwnText(XmlNode node, std::u16string& out) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/secret_text.h"
 #include "runtime/text_map.h"
 #include "runtime/tree_walk.h"
 
@@ -18,9 +19,14 @@ namespace glyphdeck {
 
 using XmlNode = pugi::xml_node;
 
+// What a document's loaded texts hold. A secret's converted text is wiped before its buffer is freed
+// or replaced; the parser reads it in place, so nothing else of the parser holds the texts.
+enum class LoadedText { plain, secret };
+
 class XmlDocument {
   public:
-    XmlDocument() = default;
+    explicit XmlDocument(LoadedText loaded = LoadedText::plain) : wipesText_(loaded == LoadedText::secret) {}
+    ~XmlDocument();
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
@@ -45,6 +51,8 @@ class XmlDocument {
     // Text of the first match: an attribute's value or an element's own text. False, out unchanged,
     // when nothing matches.
     bool getNodeText(std::u16string_view xpath, std::u16string& out, XmlNode context = {}) const;
+    // getNodeText for a secret: the text is converted straight into out.
+    bool getNodeText(std::u16string_view xpath, SecretText& out, XmlNode context = {}) const;
     // out = the whole document with its declaration (out's storage is reused, so a caller may
     // reserve); always true.
     bool toXmlString(std::u16string& out) const;
@@ -52,10 +60,16 @@ class XmlDocument {
     pugi::xml_document& document() { return document_; }
 
   private:
+    // The parser's text of what getNodeText reads; null when nothing matches.
+    const char* matchedText(std::u16string_view xpath, XmlNode context) const;
+    // Wipes the converted text when it holds a secret.
+    void wipeLoadedText();
+
     // The text of the loaded document, converted to the parser's UTF-8, which the parser reads in
     // place: its nodes point into it, so it lives as long as they do.
     std::unique_ptr<char[]> text_;
     size_t textCapacity_ = 0;
+    bool wipesText_;
     pugi::xml_document document_;
 };
 

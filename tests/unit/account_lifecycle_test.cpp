@@ -24,7 +24,8 @@ class AccountLifecycleTest : public testing::LifecycleFixture {
         return answer.status != nullptr ? answer.status : u"(none)";
     }
     std::u16string credentials() const {
-        return manager.webLinks.proxyUser + u"|" + manager.webLinks.proxyPassword;
+        return std::u16string(manager.webLinks.proxyUser.view()) + u"|" +
+               std::u16string(manager.webLinks.proxyPassword.view());
     }
 
     // Every member sign-out puts back, with the account's and the fonts model's state.
@@ -36,7 +37,8 @@ class AccountLifecycleTest : public testing::LifecycleFixture {
         }
         return u"signedIn " + number(m.session.signedIn) + u" families " +
                number(static_cast<int>(families)) + u" fontsInfo " + number(m.session.fontsInfoReceived) +
-               u" proxy [" + m.webLinks.proxyUser + u"|" + m.webLinks.proxyPassword + u"] link " +
+               u" proxy [" + std::u16string(m.webLinks.proxyUser.view()) + u"|" +
+               std::u16string(m.webLinks.proxyPassword.view()) + u"] link " +
                number(static_cast<int>(m.webLinks.lastURLClicked)) + u" [" + m.webLinks.lastFamilyUrl + u"|" +
                m.webLinks.lastErrorLinkUrl + u"] state " + number(m.view.currentState) + u"/" +
                number(m.view.previousState) + u" allowed " + number(m.updatesAllowed.load()) + u" waiting " +
@@ -106,8 +108,8 @@ TEST_F(AccountLifecycleTest, SignInTakesTheProxyCredentialsThatAreThere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::u16string(c.payload)));
         manager.session.signedIn = false;
-        manager.webLinks.proxyUser = u"old-user";
-        manager.webLinks.proxyPassword = u"old-pass";
+        manager.webLinks.proxyUser.assign(u"old-user");
+        manager.webLinks.proxyPassword.assign(u"old-pass");
         EXPECT_EQ(signIn(c.payload), u"Success");
         EXPECT_EQ(credentials(), c.credentials);
         EXPECT_TRUE(manager.session.signedIn);

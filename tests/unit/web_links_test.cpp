@@ -22,8 +22,8 @@ std::u16string jumpUrlData(const std::u16string& url, const std::u16string& user
 }
 
 TEST_F(WebLinks, BrowseOpensTheSignedInPageThenSendsItsEvent) {
-    manager.webLinks.proxyUser = u"ann";
-    manager.webLinks.proxyPassword = u"pw";
+    manager.webLinks.proxyUser.assign(u"ann");
+    manager.webLinks.proxyPassword.assign(u"pw");
     manager.openBrowseFontsUrl();
 
     const std::u16string url = kBase + u"d/dd01e5bd12?locale=en_US";
@@ -111,8 +111,8 @@ TEST_F(WebLinks, JumpLinkAnswers) {
 }
 
 TEST_F(WebLinks, ProxyCredentialsArriveAndTheSameLinkOpensWithThem) {
-    manager.webLinks.proxyUser = u"old-user";
-    manager.webLinks.proxyPassword = u"old-pw";
+    manager.webLinks.proxyUser.assign(u"old-user");
+    manager.webLinks.proxyPassword.assign(u"old-pw");
     answerJumpLinks(u"190");
     manager.openManageFontsUrl();
     const std::u16string url = kBase + u"d/c584715345?locale=en_US";
@@ -159,12 +159,14 @@ TEST_F(WebLinks, ProxyCredentialsUpdateTakesWhatThePayloadHolds) {
     };
     answerJumpLinks(u"7");
     for (const Case& c : cases) {
-        manager.webLinks.proxyUser = u"u1";
-        manager.webLinks.proxyPassword = u"p1";
+        manager.webLinks.proxyUser.assign(u"u1");
+        manager.webLinks.proxyPassword.assign(u"p1");
         manager.openFooterLinkUrl();
         traffic();
         EXPECT_EQ(statusOf(manager.proxyCredentialsUpdated(c.payload)), u"Success");
-        EXPECT_EQ(manager.webLinks.proxyUser + u"/" + manager.webLinks.proxyPassword, c.expected)
+        EXPECT_EQ(std::u16string(manager.webLinks.proxyUser.view()) + u"/" +
+                      std::u16string(manager.webLinks.proxyPassword.view()),
+                  c.expected)
             << printable(c.payload);
         // The retry goes out whether the payload parsed or not.
         EXPECT_EQ(traffic(), opened(u"d/e835121358?locale=")) << printable(c.payload);
@@ -216,12 +218,14 @@ TEST_F(WebLinks, ShowProxyDialogAsksTheContainerAndAnswersEmpty) {
 
 TEST_F(WebLinks, SignOutForgetsTheLinkAndTheCredentials) {
     answerJumpLinks(u"190");
-    manager.webLinks.proxyUser = u"ann";
-    manager.webLinks.proxyPassword = u"pw";
+    manager.webLinks.proxyUser.assign(u"ann");
+    manager.webLinks.proxyPassword.assign(u"pw");
     manager.openFontFamilyUrl(u"https://fonts.example/alder");
     manager.SigningOut(AppletMessage());
     EXPECT_EQ(rememberedLink(), u"8 [] []");
-    EXPECT_EQ(manager.webLinks.proxyUser + manager.webLinks.proxyPassword, u"");
+    EXPECT_EQ(std::u16string(manager.webLinks.proxyUser.view()) +
+                  std::u16string(manager.webLinks.proxyPassword.view()),
+              u"");
     EXPECT_EQ(logLines({u"Font Structures", u"Inside reset"}),
               u"Font Structures Erased; 10 Inside resetLastURLClickedState");
     traffic();

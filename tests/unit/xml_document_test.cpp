@@ -256,7 +256,8 @@ class QueryTest : public ::testing::Test {
         ASSERT_TRUE(document.loadXml(
             u"<r><link name=\"a\"><from>x.example</from><to>y.example</to></link>"
             u"<link name=\"b\"><from>p.example</from></link><link name=\"b\" extra=\"1\"/>"
-            u"<empty/><mixed><inner>in</inner>tail<more/>after</mixed><cdata><![CDATA[c<d]]></cdata></r>"));
+            u"<empty/><mixed><inner>in</inner>tail<more/>after</mixed><cdata><![CDATA[c<d]]></cdata>"
+            u"<word>Gr\u00fc&#223;e \U0001D11E</word></r>"));
     }
 
     // Every match of selectNodes rendered as "name" (or "null") joined by commas, then "#count".
@@ -328,13 +329,21 @@ TEST_P(NodeTextTest, ReadsTheFirstMatch) {
     EXPECT_EQ(text, GetParam().text);
 }
 
+TEST_P(NodeTextTest, ReadsTheSameIntoASecret) {
+    SecretText secret;
+    secret.assign(u"kept");
+    EXPECT_EQ(document.getNodeText(GetParam().xpath, secret), GetParam().found);
+    EXPECT_EQ(secret.view(), GetParam().text);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Paths, NodeTextTest,
     ::testing::Values(TextCase{u"//from", true, u"x.example"}, TextCase{u"//nothing", false, u"kept"},
                       TextCase{u"//link/@name", true, u"a"},
                       TextCase{u"//link[@name='b']/from", true, u"p.example"},
                       TextCase{u"//empty", true, u""}, TextCase{u"//link[@extra]", true, u""},
-                      TextCase{u"//mixed", true, u"tail"}, TextCase{u"//cdata", true, u"c<d"}));
+                      TextCase{u"//mixed", true, u"tail"}, TextCase{u"//cdata", true, u"c<d"},
+                      TextCase{u"//word", true, u"Gr\u00fc\u00dfe \U0001D11E"}));
 
 TEST_F(QueryTest, GetNodeTextRelativeToAContext) {
     std::u16string text;
