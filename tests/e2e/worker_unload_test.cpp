@@ -148,8 +148,9 @@ TEST(WorkerUnload, UnloadWithoutShuttingDownStopsTheWorker) {
                 host.route(u"qhxn.fonts.FontsInfoPush", pushOf(font));
             // Every other round the worker is surely in its loop, having switched the screen; in
             // the others the unload may meet it anywhere, a pass included.
-            if (round % 2 == 0)
+            if (round % 2 == 0) {
                 ASSERT_TRUE(host.waitForSent(kWorkerSwitch, 20s)) << "round " << round;
+            }
         }
         EXPECT_EQ(threadCountSettlingAt(withWorker - 1), withWorker - 1) << "round " << round;
     }
