@@ -62,7 +62,10 @@ bool Thread::joinFor(std::chrono::milliseconds bound) {
     if (!ending->reached.wait_for(endGuard, bound, [&] { return ending->ended; }))
         return false;
     endGuard.unlock();
-    join();
+    std::lock_guard<std::mutex> guard(mutex_);
+    // Another caller may have joined it meanwhile, and even started a new one, which is not waited for.
+    if (ending_ == ending && thread_.joinable())
+        thread_.join();
     return true;
 }
 
