@@ -37,8 +37,9 @@ SerifonMessageManager::SerifonMessageManager(WorkerTiming timing)
     : globalMessageHandler(std::make_unique<GlobalMessageHandler>(*this, timing)) {}
 
 SerifonMessageManager::~SerifonMessageManager() {
-    // The worker reads the members below; it must be gone before any of them.
-    globalMessageHandler->stop();
+    // The worker reads the members below; it must be gone before any of them, however long the host
+    // call it may be in takes.
+    globalMessageHandler.reset();
 }
 
 std::u16string SerifonMessageManager::buildRegisterMsgPayload() {
@@ -58,6 +59,11 @@ int SerifonMessageManager::initialize(const char16_t* argsXml, const HostInterfa
     wire(argsXml, host);
     startUp();
     return 0;
+}
+
+int SerifonMessageManager::finalize() {
+    globalMessageHandler->stop();
+    return AppletMessageManager::finalize();
 }
 
 void SerifonMessageManager::wire(const char16_t* argsXml, const HostInterface* host) {

@@ -41,6 +41,9 @@ class SerifonMessageManager : public AppletMessageManager {
 
     // The panel's start-up: wire, then startUp; returns 0 in every case.
     int initialize(const char16_t* argsXml, const HostInterface* host) override GD_EXCLUDES(messengerLock);
+    // Stops the worker as "ShuttingDown" does, so that the library calls the host no more of its own
+    // accord (handlers still answer on the caller's thread), then empties the instance table. Returns 0.
+    int finalize() override GD_EXCLUDES(messengerLock);
     // Identity, host functions, clients and tables; asks the host nothing, starts no thread.
     void wire(const char16_t* argsXml, const HostInterface* host);
     // Registration, configuration, texts and locale (each a request to the host), then the worker.

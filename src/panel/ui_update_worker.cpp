@@ -1,9 +1,11 @@
 #include "panel/ui_update_worker.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "panel/panel_vocabulary.h"
 #include "panel/serifon_message_manager.h"
+#include "runtime/host_link.h"
 #include "runtime/log.h"
 
 namespace glyphdeck {
@@ -14,10 +16,11 @@ std::chrono::milliseconds millisecondsFromEnvironment(const char* name, std::chr
     if (text == nullptr || *text == '\0')
         return fallback;
     char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (*end != '\0' || value < 0)
+    // Out of range, strtoll gives its extreme, which the clamp below brings to the bound.
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0')
         return fallback;
-    return std::chrono::milliseconds(value);
+    return std::clamp(std::chrono::milliseconds(value), WorkerTiming::kShortest, WorkerTiming::kLongest);
 }
 
 }  // namespace
@@ -26,24 +29,34 @@ WorkerTiming WorkerTiming::fromEnvironment() {
     WorkerTiming timing;
     timing.period = millisecondsFromEnvironment("GLYPHDECK_WORKER_PERIOD_MS", timing.period);
     timing.retryPeriod = millisecondsFromEnvironment("GLYPHDECK_RETRY_PERIOD_MS", timing.retryPeriod);
+    timing.stopWait = millisecondsFromEnvironment("GLYPHDECK_STOP_WAIT_MS", timing.stopWait);
     return timing;
 }
 
 GlobalMessageHandler::GlobalMessageHandler(SerifonMessageManager& manager, WorkerTiming timing)
-    : manager(manager), timing(timing) {}
+    : manager(manager), timing(std::move(timing)) {}
 
 GlobalMessageHandler::~GlobalMessageHandler() {
-    stop();
+    requestStop();
+    threadHandle.join();
 }
 
 bool GlobalMessageHandler::start() {
     return threadHandle.start([this] { run(); });
 }
 
-void GlobalMessageHandler::stop() {
+void GlobalMessageHandler::requestStop() {
     runState.store(StopRequested);
     stopSignal.stop();
-    threadHandle.join();
+}
+
+void GlobalMessageHandler::stop() {
+    requestStop();
+    if (!threadHandle.joinFor(timing.stopWait))
+        logging::panel(logging::kWarning,
+                       u"WARN: The UI update worker did not stop within %d ms; it ends once the host call "
+                       u"it is in returns",
+                       static_cast<int>(timing.stopWait.count()));
 }
 
 void GlobalMessageHandler::run() {
@@ -54,6 +67,8 @@ void GlobalMessageHandler::run() {
             runState.store(NotRunning);
         return;
     }
+    // A stop may come while the thread is inside a host call; it makes no further one.
+    const HostCallsUntilStop hostCalls(stopSignal);
     do {
         if (manager.updatesAllowed.load()) {
             if (!stopSignal.sleepFor(timing.period))
@@ -66,6 +81,7 @@ void GlobalMessageHandler::run() {
             if (!slept)
                 break;
         }
+        step(WorkerStep::Turn);
         runPendingPass();
     } while (runState.load() != StopRequested);
     runState.store(NotRunning);
@@ -74,8 +90,20 @@ void GlobalMessageHandler::run() {
 bool GlobalMessageHandler::runPendingPass() {
     if (!manager.updatesAllowed.load() || !updateRequired.exchange(false))
         return false;
-    pass();
+    try {
+        pass();
+    } catch (...) {
+        // A pass that fails (memory running out while a large view is built) must not end the
+        // worker, nor the host's process with it: marked again, the next turn tries again.
+        updateRequired.store(true);
+        logging::panel(logging::kWarning, u"WARN: A UI update pass failed; the next pass tries again");
+    }
     return true;
+}
+
+void GlobalMessageHandler::step(WorkerStep at) const {
+    if (timing.stepHook)
+        timing.stepHook(at);
 }
 
 void GlobalMessageHandler::pass() {
@@ -85,17 +113,24 @@ void GlobalMessageHandler::pass() {
         return;
     logging::panel(logging::kInfo, u"Updating UI");
     manager.view.fontDataChanged = false;
-    logging::panel(logging::kInfo, u"Glyphdeck Previous State : %d",
-                   static_cast<int>(manager.view.previousState));
-    logging::panel(logging::kInfo, u"Glyphdeck Current State : %d",
-                   static_cast<int>(manager.view.currentState));
-    if (manager.view.currentState != manager.view.previousState) {
-        manager.showScreen(manager.shownState());
-        manager.view.previousState = manager.view.currentState;
-    }
-    if (manager.updatesAllowed.load() && manager.view.lastParseCode != 0) {
-        logging::panel(logging::kInfo, u"Updating glyphdeck main view");
-        manager.updateFontView(manager.fontFamilies);
+    try {
+        logging::panel(logging::kInfo, u"Glyphdeck Previous State : %d",
+                       static_cast<int>(manager.view.previousState));
+        logging::panel(logging::kInfo, u"Glyphdeck Current State : %d",
+                       static_cast<int>(manager.view.currentState));
+        if (manager.view.currentState != manager.view.previousState) {
+            manager.showScreen(manager.shownState());
+            manager.view.previousState = manager.view.currentState;
+        }
+        step(WorkerStep::Pass);
+        if (manager.updatesAllowed.load() && manager.view.lastParseCode != 0) {
+            logging::panel(logging::kInfo, u"Updating glyphdeck main view");
+            manager.updateFontView(manager.fontFamilies);
+        }
+    } catch (...) {
+        // What this pass did not show, the next one shows.
+        manager.view.fontDataChanged = true;
+        throw;
     }
 }
 

@@ -1,7 +1,8 @@
 // An interruptible sleep: a thread waits for a period and wakes at once when another thread asks it
-// to stop. Safe from any thread.
+// to stop. Safe from any thread; stopRequested() takes no lock.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -13,26 +14,24 @@ class StopSignal {
     // Sleeps for the period or until stop(); returns false when stopped.
     bool sleepFor(std::chrono::milliseconds period) {
         std::unique_lock<std::mutex> guard(mutex_);
-        return !stopped_.wait_for(guard, period, [this] { return stopRequested_; });
+        return !stopped_.wait_for(guard, period, [this] { return stopRequested_.load(); });
     }
 
     void stop() {
         {
+            // Set under the mutex, so that a sleeper between its test and its wait still wakes.
             std::lock_guard<std::mutex> guard(mutex_);
-            stopRequested_ = true;
+            stopRequested_.store(true);
         }
         stopped_.notify_all();
     }
 
-    bool stopRequested() {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return stopRequested_;
-    }
+    bool stopRequested() const { return stopRequested_.load(); }
 
   private:
     std::mutex mutex_;
     std::condition_variable stopped_;
-    bool stopRequested_ = false;
+    std::atomic<bool> stopRequested_{false};
 };
 
 }  // namespace glyphdeck::platform

@@ -18,7 +18,16 @@ bool Thread::start(std::function<void()> body) {
     if (thread_.joinable())
         return false;
     try {
-        thread_ = std::thread(std::move(body));
+        auto ending = std::make_shared<Ending>();
+        thread_ = std::thread([ending, body = std::move(body)] {
+            body();
+            {
+                std::lock_guard<std::mutex> endGuard(ending->mutex);
+                ending->ended = true;
+            }
+            ending->reached.notify_all();
+        });
+        ending_ = std::move(ending);
         threadId_.store(thread_.get_id());
         return true;
     } catch (const std::system_error&) {
@@ -36,6 +45,28 @@ void Thread::join() {
     // Joined under the mutex, so a second caller waits here for the first to finish instead of
     // joining the same thread twice.
     thread_.join();
+}
+
+bool Thread::joinFor(std::chrono::milliseconds bound) {
+    if (threadId_.load() == std::this_thread::get_id())
+        return true;
+    std::shared_ptr<Ending> ending;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (!thread_.joinable())
+            return true;
+        ending = ending_;
+    }
+    // Waited for without the mutex, so that callers at once each wait their own bound.
+    std::unique_lock<std::mutex> endGuard(ending->mutex);
+    if (!ending->reached.wait_for(endGuard, bound, [&] { return ending->ended; }))
+        return false;
+    endGuard.unlock();
+    std::lock_guard<std::mutex> guard(mutex_);
+    // Another caller may have joined it meanwhile, and even started a new one, which is not waited for.
+    if (ending_ == ending && thread_.joinable())
+        thread_.join();
+    return true;
 }
 
 bool Thread::started() const {

@@ -8,10 +8,16 @@ namespace {
 
 std::atomic<HostLogFn> theHostLog{nullptr};
 
+thread_local const platform::StopSignal* hostCallsStop = nullptr;
+
+bool hostCallsEnded() {
+    return hostCallsStop != nullptr && hostCallsStop->stopRequested();
+}
+
 }  // namespace
 
 std::u16string hostSend(const HostFunctions* functions, AppletMessage& message) {
-    if (functions == nullptr || functions->send == nullptr)
+    if (functions == nullptr || functions->send == nullptr || hostCallsEnded())
         return {};
     AnswerFreeFn release = nullptr;
     const char16_t* answer = functions->send(&message.marshal(), &release);
@@ -24,11 +30,21 @@ std::u16string hostSend(const HostFunctions* functions, AppletMessage& message) 
 }
 
 HostLogFn hostLog() {
+    if (hostCallsEnded())
+        return nullptr;
     return theHostLog.load(std::memory_order_acquire);
 }
 
 void setHostLog(HostLogFn log) {
     theHostLog.store(log, std::memory_order_release);
+}
+
+HostCallsUntilStop::HostCallsUntilStop(const platform::StopSignal& stop) {
+    hostCallsStop = &stop;
+}
+
+HostCallsUntilStop::~HostCallsUntilStop() {
+    hostCallsStop = nullptr;
 }
 
 int freeAnswer(void* text) {

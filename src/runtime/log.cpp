@@ -23,11 +23,13 @@ void DeferredLines::release() {
         return;
     active_ = false;
     deferringLines = nullptr;
-    // The host may have withdrawn its log function meanwhile: the lines are then dropped, as later
-    // ones would be.
-    if (HostLogFn log = hostLog()) {
-        for (const Line& line : lines_)
-            line.replay(log, line, texts_.c_str());
+    // The log function is asked for again before each line: once it is gone (the host withdrew it,
+    // or this thread's host calls ended) the rest is dropped, as later lines would be.
+    for (const Line& line : lines_) {
+        HostLogFn log = hostLog();
+        if (log == nullptr)
+            break;
+        line.replay(log, line, texts_.c_str());
     }
     lines_.clear();
     texts_.clear();

@@ -13,17 +13,22 @@ inline constexpr const char16_t* kArguments =
     u"<appletInstanceID>Glyphdeck_BL_1</appletInstanceID><appletDIR>/tmp</appletDIR>"
     u"<isHighDPI>false</isHighDPI></CommandLineArguments>";
 
-// Sets the worker's periods for the test's lifetime, before the library reads them at its start; a
-// null period is unset, which means its default.
+inline constexpr const char* kStopWaitVariable = "GLYPHDECK_STOP_WAIT_MS";
+
+// Sets the worker's periods, and how long a stop waits for it, for the test's lifetime, before the
+// library reads them at its start; a null setting is unset, which means its default.
 class WorkerPeriods {
   public:
-    explicit WorkerPeriods(const char* workerMilliseconds, const char* retryMilliseconds = nullptr) {
+    explicit WorkerPeriods(const char* workerMilliseconds, const char* retryMilliseconds = nullptr,
+                           const char* stopWaitMilliseconds = nullptr) {
         set(kWorkerPeriodVariable, workerMilliseconds);
         set(kRetryPeriodVariable, retryMilliseconds);
+        set(kStopWaitVariable, stopWaitMilliseconds);
     }
     ~WorkerPeriods() {
         unsetenv(kWorkerPeriodVariable);
         unsetenv(kRetryPeriodVariable);
+        unsetenv(kStopWaitVariable);
     }
     WorkerPeriods(const WorkerPeriods&) = delete;
     WorkerPeriods& operator=(const WorkerPeriods&) = delete;

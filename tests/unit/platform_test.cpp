@@ -66,13 +66,26 @@ TEST(Thread, OneBodyAtATime) {
     EXPECT_TRUE(thread.start([] {}));
 }
 
+TEST(Thread, JoinForWaitsAtMostItsBoundAndLeavesTheThreadToBeJoinedLater) {
+    StopSignal release;
+    Thread thread;
+    EXPECT_TRUE(thread.joinFor(std::chrono::milliseconds(1)));  // nothing started
+    ASSERT_TRUE(thread.start([&] { release.sleepFor(std::chrono::hours(1)); }));
+    EXPECT_FALSE(thread.joinFor(std::chrono::milliseconds(1)));
+    EXPECT_TRUE(thread.started());
+    release.stop();
+    EXPECT_TRUE(thread.joinFor(std::chrono::hours(1)));
+    EXPECT_FALSE(thread.started());
+}
+
 TEST(Thread, JoinFromSeveralThreadsAndFromItself) {
     StopSignal release;
     Thread worker;
     std::atomic<bool> selfJoinReturned{false};
     ASSERT_TRUE(worker.start([&] {
-        worker.join();  // asking for its own end must not wait for itself
-        selfJoinReturned = true;
+        // Asking for its own end must not wait for itself.
+        worker.join();
+        selfJoinReturned = worker.joinFor(std::chrono::hours(1));
         release.sleepFor(std::chrono::hours(1));
     }));
     Thread firstJoiner;

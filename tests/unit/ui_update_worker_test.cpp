@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -45,7 +48,8 @@ bool named(const SentRecord& record, const char16_t* name) {
 
 class WorkerTest : public ::testing::Test {
   protected:
-    explicit WorkerTest(WorkerTiming timing = WorkerTiming{5ms, 20ms}) : manager(timing) {}
+    explicit WorkerTest(WorkerTiming timing = WorkerTiming{5ms, 20ms})
+        : manager(withHook(std::move(timing))) {}
 
     void SetUp() override {
         const HostInterface functions = host.hostInterface();
@@ -96,10 +100,23 @@ class WorkerTest : public ::testing::Test {
         return found == lines.end() ? -1 : found - lines.begin();
     }
 
+    // The next passesToFail passes fail inside, as a pass does when memory runs out while it builds
+    // the family view.
+    WorkerTiming withHook(WorkerTiming timing) {
+        timing.stepHook = [this](WorkerStep at) {
+            if (at == WorkerStep::Pass && passesToFail.fetch_sub(1) > 0)
+                throw std::bad_alloc();
+        };
+        return timing;
+    }
+
+    std::atomic<int> passesToFail{0};
     RecordingHost host;
     LogCapture log;
     SerifonMessageManager manager;
 };
+
+constexpr const char16_t* kPassFailed = u"WARN: A UI update pass failed; the next pass tries again";
 
 TEST_F(WorkerTest, PushesWithinOnePeriodLeadToOnePass) {
     push(u"A");
@@ -177,6 +194,95 @@ TEST_F(WorkerTest, RetryRequestDuringAPassHoldsBackTheFamiliesUntilAfterTheBackO
     EXPECT_EQ(log.countOf(u"Updating glyphdeck main view"), 1u);
 }
 
+TEST_F(WorkerTest, PassThatFailsIsLoggedOnceAndTheNextTurnTriesAgain) {
+    passesToFail = 1;
+    startWorker();
+    push(u"A");
+    ASSERT_TRUE(waitForSent(u"UPDATE_SYNCED_SCREEN"));
+    EXPECT_EQ(traffic(),
+              u"SWITCH_SCREEN SyncedScreen; ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A");
+    EXPECT_EQ(log.countOf(kPassFailed), 1u);
+    const LoggedLine warning = log.logged()[static_cast<size_t>(lineAt(kPassFailed))];
+    EXPECT_EQ(warning.render(), u"20 SerifonBL/GLYPHDECK// " + std::u16string(kPassFailed));
+
+    // Taken on this thread: a lock the failed pass kept would hold this push up for good.
+    host.clearSent();
+    push(u"B");
+    ASSERT_TRUE(waitForSent(u"UPDATE_SYNCED_SCREEN"));
+    stopWorker();
+    EXPECT_EQ(traffic(), u"ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN B");
+    EXPECT_EQ(log.countOf(kPassFailed), 1u);
+}
+
+// A zero period is brought up to the shortest one: an idle worker then sleeps a millisecond a turn
+// instead of spinning through thousands of turns.
+TEST(WorkerTimingTest, IdleWorkerWithAZeroPeriodTakesAtMostATurnAMillisecond) {
+    setenv("GLYPHDECK_WORKER_PERIOD_MS", "0", 1);
+    std::atomic<int> turns{0};
+    WorkerTiming timing = WorkerTiming::fromEnvironment();
+    unsetenv("GLYPHDECK_WORKER_PERIOD_MS");
+    timing.stepHook = [&](WorkerStep) { ++turns; };
+    SerifonMessageManager manager(std::move(timing));
+    ASSERT_TRUE(manager.globalMessageHandler->start());
+    ASSERT_TRUE(eventually([&] { return turns.load() > 0; }));
+
+    const auto from = std::chrono::steady_clock::now();
+    const int turnsFrom = turns.load();
+    std::this_thread::sleep_for(30ms);
+    const int taken = turns.load() - turnsFrom;
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from);
+    manager.globalMessageHandler->stop();
+    EXPECT_LE(taken, elapsed.count() + 1);
+}
+
+struct SettingCase {
+    const char* text;  // null: unset
+    std::chrono::milliseconds expected;
+};
+
+// Every setting reads alike: a whole number of milliseconds, clamped; anything else leaves the
+// default.
+TEST(WorkerTimingTest, SettingsAreClampedToTheirRangeOrLeftAtTheirDefault) {
+    const WorkerTiming defaults;
+    struct Setting {
+        const char* variable;
+        std::chrono::milliseconds (*read)(const WorkerTiming&);
+    };
+    const Setting settings[] = {
+        {"GLYPHDECK_WORKER_PERIOD_MS", [](const WorkerTiming& timing) { return timing.period; }},
+        {"GLYPHDECK_RETRY_PERIOD_MS", [](const WorkerTiming& timing) { return timing.retryPeriod; }},
+        {"GLYPHDECK_STOP_WAIT_MS", [](const WorkerTiming& timing) { return timing.stopWait; }},
+    };
+    for (const Setting& setting : settings) {
+        const std::chrono::milliseconds fallback = setting.read(defaults);
+        const SettingCase cases[] = {
+            {nullptr, fallback},
+            {"250", 250ms},
+            {"1", 1ms},
+            {"3600000", 1h},
+            {"0", 1ms},
+            {"-5", 1ms},
+            {"10000000000000", 1h},
+            {"99999999999999999999999", 1h},
+            {"-99999999999999999999999", 1ms},
+            {"abc", fallback},
+            {"", fallback},
+            {"12ms", fallback},
+            {"1e13", fallback},
+        };
+        for (const SettingCase& row : cases) {
+            if (row.text != nullptr)
+                setenv(setting.variable, row.text, 1);
+            else
+                unsetenv(setting.variable);
+            EXPECT_EQ(setting.read(WorkerTiming::fromEnvironment()), row.expected)
+                << setting.variable << "=" << (row.text != nullptr ? row.text : "(unset)");
+        }
+        unsetenv(setting.variable);
+    }
+}
+
 // Periods far longer than any test: a stop that waited for the sleep to end would hang the test.
 class WorkerStopTest : public WorkerTest {
   protected:
@@ -212,6 +318,29 @@ TEST_F(WorkerStopTest, DuringTheRetryBackOff) {
     ASSERT_TRUE(log.waitForLine(u"Before Retry Sleep"));
     stopWorker();
     EXPECT_EQ(runState(), GlobalMessageHandler::NotRunning);
+}
+
+// A host whose send routes "ShuttingDown" back on the worker's own thread: the stop does not wait for
+// itself, and once the send returns the pass goes on without calling the host again.
+TEST_F(WorkerTest, ShuttingDownFromInsideTheWorkersSendEndsItWithoutAnotherHostCall) {
+    std::atomic<bool> stoppedInside{false};
+    host.onSend([&](const SentRecord& record) {
+        if (named(record, u"SWITCH_SCREEN")) {
+            manager.ShuttingDown(u"");
+            stoppedInside = true;
+        }
+    });
+    startWorker();
+    push(u"A");
+    ASSERT_TRUE(eventually([&] {
+        return manager.globalMessageHandler->getRunState() == GlobalMessageHandler::NotRunning &&
+               stoppedInside;
+    }));
+    const size_t lines = log.logged().size();
+    stopWorker();
+    EXPECT_EQ(traffic(), u"SWITCH_SCREEN SyncedScreen");
+    EXPECT_EQ(lineAt(u"Updating glyphdeck main view"), -1);
+    EXPECT_EQ(log.logged().size(), lines);
 }
 
 TEST_F(WorkerStopTest, StopBeforeTheLoopBeganEndsTheThreadWithoutATurn) {

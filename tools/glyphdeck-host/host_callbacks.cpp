@@ -1,5 +1,6 @@
 #include "glyphdeck-host/host_callbacks.h"
 
+#include <condition_variable>
 #include <cstdarg>
 #include <mutex>
 #include <stdexcept>
@@ -10,10 +11,45 @@
 namespace glyphdeck::host {
 namespace {
 
-// Held for the whole of each call, so that unbinding cannot pull a recorder from under one.
+// The recorder bound to one kind of call, and how many calls are using it. A call counts itself in
+// under the mutex and runs without it, so that calls from several threads, and a call made from
+// inside another, go on at once (a host's send may wait for another thread that logs); unbinding
+// waits until no call uses the recorder.
+struct Binding {
+    HostRecorder* recorder = nullptr;
+    int callsInFlight = 0;
+};
+
 std::mutex bindingMutex;
-HostRecorder* sendRecorder = nullptr;
-HostRecorder* logRecorder = nullptr;
+std::condition_variable callEnded;
+Binding sendBinding;
+Binding logBinding;
+
+// The recorder bound for the length of one call; null when none is bound.
+class BoundCall {
+  public:
+    explicit BoundCall(Binding& binding) : binding_(binding) {
+        std::lock_guard lock(bindingMutex);
+        recorder_ = binding_.recorder;
+        if (recorder_ != nullptr)
+            ++binding_.callsInFlight;
+    }
+    ~BoundCall() {
+        if (recorder_ == nullptr)
+            return;
+        std::lock_guard lock(bindingMutex);
+        --binding_.callsInFlight;
+        callEnded.notify_all();
+    }
+    BoundCall(const BoundCall&) = delete;
+    BoundCall& operator=(const BoundCall&) = delete;
+
+    HostRecorder* recorder() const { return recorder_; }
+
+  private:
+    Binding& binding_;
+    HostRecorder* recorder_ = nullptr;
+};
 
 bool bindsSends(BoundCalls calls) {
     return calls != BoundCalls::logs;
@@ -31,17 +67,17 @@ std::u16string readLogText(const char16_t* text, bool& hadNullText) {
 }
 
 extern "C" int fakeHostReleaseAnswer(void* text) {
-    std::lock_guard lock(bindingMutex);
-    if (sendRecorder == nullptr)
+    const BoundCall call(sendBinding);
+    if (call.recorder() == nullptr)
         return 0;
-    return sendRecorder->release(text) ? 1 : 0;
+    return call.recorder()->release(text) ? 1 : 0;
 }
 
 extern "C" const char16_t* fakeHostSend(const HostMessage* message, AnswerFreeFn* outFree) {
-    std::lock_guard lock(bindingMutex);
-    if (sendRecorder == nullptr)
+    const BoundCall call(sendBinding);
+    if (call.recorder() == nullptr)
         return nullptr;
-    const HandedAnswer answer = sendRecorder->onSend(readSentMessage(message));
+    const HandedAnswer answer = call.recorder()->onSend(readSentMessage(message));
     if (answer.needsRelease && outFree != nullptr)
         *outFree = fakeHostReleaseAnswer;
     return answer.text;
@@ -61,30 +97,35 @@ extern "C" void fakeHostLog(int level, const char16_t* module, const char16_t* t
     formatLogText(line.text, format, arguments);
     va_end(arguments);
 
-    std::lock_guard lock(bindingMutex);
-    if (logRecorder != nullptr)
-        logRecorder->onLog(std::move(line));
+    const BoundCall call(logBinding);
+    if (call.recorder() != nullptr)
+        call.recorder()->onLog(std::move(line));
 }
 
 }  // namespace
 
 RecorderBinding::RecorderBinding(HostRecorder& recorder, BoundCalls calls) : calls_(calls) {
     std::lock_guard lock(bindingMutex);
-    if ((bindsSends(calls_) && sendRecorder != nullptr) || (bindsLogs(calls_) && logRecorder != nullptr)) {
+    if ((bindsSends(calls_) && sendBinding.recorder != nullptr) ||
+        (bindsLogs(calls_) && logBinding.recorder != nullptr)) {
         throw std::logic_error("another fake host is in use; destroy it before creating the next");
     }
     if (bindsSends(calls_))
-        sendRecorder = &recorder;
+        sendBinding.recorder = &recorder;
     if (bindsLogs(calls_))
-        logRecorder = &recorder;
+        logBinding.recorder = &recorder;
 }
 
 RecorderBinding::~RecorderBinding() {
-    std::lock_guard lock(bindingMutex);
+    std::unique_lock lock(bindingMutex);
     if (bindsSends(calls_))
-        sendRecorder = nullptr;
+        sendBinding.recorder = nullptr;
     if (bindsLogs(calls_))
-        logRecorder = nullptr;
+        logBinding.recorder = nullptr;
+    callEnded.wait(lock, [this] {
+        return (!bindsSends(calls_) || sendBinding.callsInFlight == 0) &&
+               (!bindsLogs(calls_) || logBinding.callsInFlight == 0);
+    });
 }
 
 HostInterface fakeHostInterface() {

@@ -1,6 +1,7 @@
 // The plain C functions the fake host hands the library (send, log and the answers' release) and the
 // process-wide binding through which they reach the recorder of the fake host in use. At most one
-// recorder is bound to each kind of call at a time; the functions may be called from any thread.
+// recorder is bound to each kind of call at a time; the functions may be called from any thread, from
+// several at once and from inside one another (a send that waits for a thread that logs, say).
 #pragma once
 
 #include "glyphdeck-host/host_recorder.h"
