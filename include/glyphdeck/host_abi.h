@@ -3,7 +3,26 @@
  * The host loads the library, calls initialize() once, processMessage() for every message it routes
  * to the panel and finalize() before it unloads. The library talks back through the send and log
  * functions of HostInterface. Every text is a NUL-terminated UTF-16 string. Plain C: a test compiles
- * this header as C. */
+ * this header as C.
+ *
+ * Threads, the host's side:
+ * - The exports may be called from any thread, several at once, also while initialize() runs: a
+ *   message routed before initialize() has registered the panel's handlers gets the empty answer of
+ *   an unknown name. No export call may still be running when the library is unloaded.
+ * - The library's worker thread calls the host's send and log functions while it holds the
+ *   library's state lock, which every routed message may need. So a send or log function must never
+ *   wait for anything that a thread routing into the library may hold: not a host lock held while
+ *   routing, not a main thread that routes while it is waited for. Hand such work over without
+ *   waiting for it. On the host's own threads the library calls the host without holding that lock.
+ * - A message routed back from inside a send or log call, on the same thread, is served at once like
+ *   any other, and its answer comes back before that call returns; the library holds nothing of its
+ *   state across a call of the host, so the message may change anything.
+ * - "ShuttingDown" and finalize() wait for the worker at most GLYPHDECK_STOP_WAIT_MS (default 1000
+ *   ms). Past that they log a warning and return; the worker makes no further call of the host once
+ *   the call it is in returns, and unloading the library still waits for it to end. Routed from
+ *   inside a call the worker makes, "ShuttingDown" returns at once and the worker ends after it.
+ * - Once finalize() has returned the library calls the host only from inside the exports the host
+ *   calls: messages routed afterwards are still answered, and the worker does not start again. */
 #ifndef GLYPHDECK_HOST_ABI_H
 #define GLYPHDECK_HOST_ABI_H
 
@@ -68,7 +87,8 @@ int initialize(const char16_t* argsXml, const HostInterface* host);
  * NULL. A NULL record or text pointer gets "InvalidArguments" and *outFree is left untouched. */
 const char16_t* processMessage(const HostMessage* message, AnswerFreeFn* outFree);
 
-/* Empties the instance table. The text is only logged. Returns 0. */
+/* Stops the worker as "ShuttingDown" does and empties the instance table. The text is only logged.
+ * Returns 0. */
 int finalize(const char16_t* text);
 
 #ifdef __cplusplus
