@@ -10,10 +10,6 @@
 namespace glyphdeck {
 namespace {
 
-// The click handler names written into the screens; the UI module sends them back as messages.
-constexpr const char16_t* kRetryUpdateClick = u"OnRetryUpdateButtonClick";
-constexpr const char16_t* kLearnMoreClick = u"OnLearnMoreLinkClick";
-
 std::u16string readText(const XmlDocument& document, std::u16string_view xpath) {
     std::u16string text;
     document.getNodeText(xpath, text);
@@ -98,17 +94,17 @@ AnswerResult SerifonMessageManager::FinalizeSyncWorkflow(const AppletMessage& me
             showNotificationIcon(panel_ids::kShowBadgePin);
             ShowSyncPackageInstallUpdateErrorScreen(u"Error", shown->updateHXComponentsErrorHeaderText,
                                                     hasCode ? shown->errorCodeText + u" " + errorCode : u"",
-                                                    shown->retryText, kRetryUpdateClick, u"", u"", false,
-                                                    true, hasCode ? shown->learnMoreText : u"", u"");
+                                                    shown->retryText, panel_ids::kRetryUpdateClick, u"", u"",
+                                                    false, true, hasCode ? shown->learnMoreText : u"", u"");
             break;
         }
         case DeploymentState::InstallStart:
         case DeploymentState::UpdateStart:
             if (selfUpdate == u"true") {
                 showNotificationIcon(panel_ids::kShowBadgePin);
-                ShowSyncPackageInstallUpdateErrorScreen(u"SelfUpdate", shown->updateHXComponentsHeaderText,
-                                                        u"", shown->updateNowText, kRetryUpdateClick, u"",
-                                                        u"", false, false, u"", u"");
+                ShowSyncPackageInstallUpdateErrorScreen(
+                    u"SelfUpdate", shown->updateHXComponentsHeaderText, u"", shown->updateNowText,
+                    panel_ids::kRetryUpdateClick, u"", u"", false, false, u"", u"");
             } else {
                 clearNotificationIcon();
                 showAutoUpdateScreen();
@@ -149,7 +145,7 @@ void SerifonMessageManager::ShowSyncPackageInstallUpdateErrorScreen(
     }
     if (!hyperlink.empty()) {
         appendChildWithText(u"hyperlink", hyperlink, root, child);
-        appendChildWithText(u"HyperlinkClickHandler", kLearnMoreClick, root, child);
+        appendChildWithText(u"HyperlinkClickHandler", panel_ids::kLearnMoreClick, root, child);
     }
     if (!progress.empty())
         appendChildWithText(u"progress", progress, root, child);

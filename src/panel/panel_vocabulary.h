@@ -20,10 +20,16 @@ inline constexpr const char16_t* kShowDeploymentErrorScreen = u"ShowSyncPackageI
 inline constexpr const char16_t* kSetPinStatus = u"SetPinStatus";
 // The one pin type the deployment screens raise.
 inline constexpr const char16_t* kShowBadgePin = u"showBadge";
+// The click handlers the deployment screens name; a click comes back as a message of that name.
+inline constexpr const char16_t* kRetryUpdateClick = u"OnRetryUpdateButtonClick";
+inline constexpr const char16_t* kLearnMoreClick = u"OnLearnMoreLinkClick";
 
 // To the sibling applets.
 inline constexpr const char16_t* kInstallApp = u"qhxn.apps.installApp";
 inline constexpr const char16_t* kOpenHXRFolder = u"OpenHXRFolder";
+
+// To the command centre: the message types it is to deliver to the panel.
+inline constexpr const char16_t* kRegisterMsg = u"QHXN.CmdCntr.registerMsg";
 
 // To the font agent, through the command centre.
 inline constexpr const char16_t* kFontsInfoRequest = u"tndl.fonts.FontsInfoRequest";

@@ -1,29 +1,11 @@
 #include "panel/serifon_message_manager.h"
 
+#include "panel/panel_vocabulary.h"
 #include "runtime/localization_requests.h"
 #include "runtime/module_ids.h"
 #include "runtime/module_manager.h"
 
 namespace glyphdeck {
-namespace {
-
-// The message types the panel asks the command centre to deliver to it.
-constexpr const char16_t* kRegisteredMessageTypes[] = {
-    u"qhxn.fonts.FontsInfoResponse",
-    u"qhxn.fonts.PreferencesResponse",
-    u"qhxn.fonts.FontsInfoPush",
-    u"qhxn.fonts.RetryFontSyncResponse",
-    u"qhxn.fonts.UpdatePreferencesResponse",
-    u"qhxn.fonts.getKernwellFontsSyncStatusRequest",
-    u"qhxn.fonts.setKernwellFontsSyncStatusRequest",
-    u"qhxn.app.UserContextData",
-};
-
-// The command centre's parser expects the separator it has always been sent.
-constexpr const char16_t* kRegisterSeparator = u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t ";
-
-}  // namespace
-
 SerifonMessageManager& SerifonMessageManager::getInstance() {
     static SerifonMessageManager instance;
     return instance;
@@ -40,19 +22,6 @@ SerifonMessageManager::~SerifonMessageManager() {
     // The worker reads the members below; it must be gone before any of them, however long the host
     // call it may be in takes.
     globalMessageHandler.reset();
-}
-
-std::u16string SerifonMessageManager::buildRegisterMsgPayload() {
-    std::u16string payload = u"<msgTypes>";
-    for (const char16_t* type : kRegisteredMessageTypes) {
-        payload += kRegisterSeparator;
-        payload += u"<msgType>";
-        payload += type;
-        payload += u"</msgType>";
-    }
-    payload += kRegisterSeparator;
-    payload += u"</msgTypes>";
-    return payload;
 }
 
 int SerifonMessageManager::initialize(const char16_t* argsXml, const HostInterface* host) {
@@ -79,7 +48,7 @@ void SerifonMessageManager::wire(const char16_t* argsXml, const HostInterface* h
 
 void SerifonMessageManager::startUp() {
     registerHandlers();
-    cmdCtrClient->postMessage(u"QHXN.CmdCntr.registerMsg", buildRegisterMsgPayload(), u"", u"", u"");
+    cmdCtrClient->postMessage(panel_ids::kRegisterMsg, buildRegisterMsgPayload(), u"", u"", u"");
     std::unique_ptr<LocalConfigClient> configuration;
     initLocalConfig(*this, configuration);
     {

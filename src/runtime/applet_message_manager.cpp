@@ -1,5 +1,6 @@
 #include "runtime/applet_message_manager.h"
 
+#include "runtime/module_ids.h"
 #include "runtime/xml_document.h"
 
 namespace glyphdeck {
@@ -56,51 +57,52 @@ std::u16string AppletMessageManager::sendBuilt(const std::u16string& receiverTyp
 }
 
 std::u16string AppletMessageManager::sendToCore(const std::u16string& name, const std::u16string& payload) {
-    return sendBuilt(u"Core", {}, {}, name, payload, false, false);
+    return sendBuilt(ids::kCoreReceiver, {}, {}, name, payload, false, false);
 }
 
 std::u16string AppletMessageManager::sendToCoreFlagged(const std::u16string& name,
                                                        const std::u16string& payload) {
-    return sendBuilt(u"Core", {}, {}, name, payload, true, false);
+    return sendBuilt(ids::kCoreReceiver, {}, {}, name, payload, true, false);
 }
 
 std::u16string AppletMessageManager::sendToContainer(const std::u16string& name,
                                                      const std::u16string& payload) {
-    return sendBuilt(u"Container", {}, {}, name, payload, false, false);
+    return sendBuilt(ids::kContainerReceiver, {}, {}, name, payload, false, false);
 }
 
 std::u16string AppletMessageManager::sendToContainerFlagged(const std::u16string& name,
                                                             const std::u16string& payload) {
-    return sendBuilt(u"Container", {}, {}, name, payload, true, false);
+    return sendBuilt(ids::kContainerReceiver, {}, {}, name, payload, true, false);
 }
 
 std::u16string AppletMessageManager::sendToProcessExe(const std::u16string& name,
                                                       const std::u16string& payload) {
-    return sendBuilt(u"ProcessExe", {}, {}, name, payload, false, false);
+    return sendBuilt(ids::kProcessExeReceiver, {}, {}, name, payload, false, false);
 }
 
 std::u16string AppletMessageManager::sendToProcessExeFlagged(const std::u16string& name,
                                                              const std::u16string& payload, bool flag) {
-    return sendBuilt(u"ProcessExe", {}, {}, name, payload, true, flag);
+    return sendBuilt(ids::kProcessExeReceiver, {}, {}, name, payload, true, flag);
 }
 
 std::u16string AppletMessageManager::sendToApplet(const std::u16string& receiverId,
                                                   const std::u16string& receiverVersion,
                                                   const std::u16string& name, std::u16string payload) {
-    return sendBuilt(u"Applet", receiverId, receiverVersion, name, std::move(payload), false, false);
+    return sendBuilt(ids::kAppletReceiver, receiverId, receiverVersion, name, std::move(payload), false,
+                     false);
 }
 
 std::u16string AppletMessageManager::sendToAppletFlagged(const std::u16string& receiverId,
                                                          const std::u16string& receiverVersion,
                                                          const std::u16string& name,
                                                          const std::u16string& payload) {
-    return sendBuilt(u"Applet", receiverId, receiverVersion, name, payload, true, false);
+    return sendBuilt(ids::kAppletReceiver, receiverId, receiverVersion, name, payload, true, false);
 }
 
 std::u16string AppletMessageManager::sendToRelativeApplet(const std::u16string& name,
                                                           const std::u16string& payload, bool flag) {
     AppletMessage message;
-    message.receiverType = u"Applet";
+    message.receiverType = ids::kAppletReceiver;
     message.messageName = name;
     message.payload = payload;
     message.flag0 = flag ? 1 : 0;
@@ -118,7 +120,7 @@ std::u16string AppletMessageManager::sendToRelative(const AppletMessage& message
         XmlDocument relation;
         XmlNode root;
         // A cut-off answer leaves a partial tree behind; only a whole answer names the relation.
-        if (relation.loadXml(sendToCore(u"GetAppletRelation", u"")))
+        if (relation.loadXml(sendToCore(ids::kGetAppletRelation, u"")))
             relation.getRootNode(root);
         const TextMap values = getChildValues(root);
         const auto valueOf = [&values](const std::u16string& key) {

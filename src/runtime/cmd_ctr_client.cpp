@@ -13,7 +13,7 @@ bool CmdCtrClient::postMessage(const std::u16string& name, const std::u16string&
     if (name.empty())
         return false;
     AppletMessage message;
-    message.receiverType = u"CmdCtr";
+    message.receiverType = ids::kCmdCtrReceiver;
     message.receiverId = receiverId;
     message.receiverVersion = receiverVersion;
     message.receiverInstanceId = receiverInstanceId;

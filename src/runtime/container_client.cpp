@@ -1,5 +1,6 @@
 #include "runtime/container_client.h"
 
+#include "runtime/module_ids.h"
 #include "runtime/secret_text.h"
 #include "runtime/text_utils.h"
 #include "runtime/xml_document.h"
@@ -31,7 +32,7 @@ AppletMessage ContainerClient::request(const std::u16string& name, bool flag0, b
     AppletMessage message;
     message.receiverId = useAltReceiver && !ids.altReceiverId.empty() ? ids.altReceiverId : ids.receiverId;
     message.receiverVersion = ids.receiverVersion;
-    message.receiverType = ids.receiverType.empty() ? std::u16string(u"Applet") : ids.receiverType;
+    message.receiverType = ids.receiverType.empty() ? std::u16string(ids::kAppletReceiver) : ids.receiverType;
     message.senderId = ids.senderId;
     message.senderVersion = ids.senderVersion;
     message.senderInstanceId = ids.senderInstanceId;
@@ -43,13 +44,13 @@ AppletMessage ContainerClient::request(const std::u16string& name, bool flag0, b
 
 bool ContainerClient::showProxyDialog() {
     std::u16string answer;
-    sendRequest(answer, u"ShowProxyDialog", u"<container/>", true, false, false);
+    sendRequest(answer, ids::kShowProxyDialog, u"<container/>", true, false, false);
     return answer == u"true";
 }
 
 bool ContainerClient::changeNotificationIcon(const NotificationIconData& data) {
     std::u16string answer;
-    sendRequest(answer, u"ChangeNotificationIcon", buildNotificationIconXml(data), true, false, false);
+    sendRequest(answer, ids::kChangeNotificationIcon, buildNotificationIconXml(data), true, false, false);
     return answer == u"true";
 }
 

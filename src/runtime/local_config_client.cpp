@@ -12,7 +12,7 @@ LocalConfigClient::LocalConfigClient(const HostFunctions* sendSlot, LocalConfigC
 void LocalConfigClient::sendRequest(const std::u16string& name, const std::u16string& payload,
                                     std::u16string& answer) {
     AppletMessage request;
-    request.receiverType = u"Applet";
+    request.receiverType = ids::kAppletReceiver;
     request.receiverId = ids.receiverId;
     request.receiverVersion = ids.receiverVersion;
     request.senderId = ids.senderId;
@@ -32,7 +32,7 @@ bool LocalConfigClient::getLocalConfigXmlPath(std::u16string& answer) {
     appendChildWithText(u"appID", ids.appID, root, appId);
     std::u16string payload;
     document.toXmlString(payload);
-    sendRequest(u"GetLocalConfigXmlPath", payload, answer);
+    sendRequest(ids::kGetLocalConfigXmlPath, payload, answer);
     return true;
 }
 

@@ -29,7 +29,7 @@ std::u16string buildLocalizePayload(const AppletMessageManager& manager, const s
 std::u16string sendToLocManager(const AppletMessageManager& manager, const std::u16string& name,
                                 const std::u16string& payload) {
     AppletMessage request;
-    request.receiverType = u"Applet";
+    request.receiverType = ids::kAppletReceiver;
     request.receiverId = ids::kLocManager;
     request.receiverVersion = ids::kVersion1;
     request.messageName = name;
@@ -42,14 +42,14 @@ std::u16string sendToLocManager(const AppletMessageManager& manager, const std::
 std::u16string getLocaleForApplet(const AppletMessageManager& manager) {
     logging::panel(logging::kDetail, u"Inside getLocaleForApplet");
     const std::u16string answer =
-        sendToLocManager(manager, u"GetLocaleForApplet", buildLocalizePayload(manager, nullptr));
+        sendToLocManager(manager, ids::kGetLocaleForApplet, buildLocalizePayload(manager, nullptr));
     logging::panel(logging::kInfo, u"Locale Used for applet: %s", answer);
     return answer.empty() ? std::u16string(u"en_US") : answer;
 }
 
 std::u16string localizeData(const AppletMessageManager& manager, const std::u16string& keyAndDefault) {
     const std::u16string answer =
-        sendToLocManager(manager, u"LocalizeData", buildLocalizePayload(manager, &keyAndDefault));
+        sendToLocManager(manager, ids::kLocalizeData, buildLocalizePayload(manager, &keyAndDefault));
     if (answer == u"<undefined/>")
         return u"Undefined";
     XmlDocument document;

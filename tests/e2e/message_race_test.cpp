@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -75,7 +76,7 @@ constexpr const char16_t* kPreferencesMetadata =
     u"</PanelPreferencesMetadata>";
 
 // One served message: a few payloads to draw from and every answer its handler can give. A handler
-// built later joins the mix with one row.
+// built later joins the mix with one row; the mix holds every served name.
 struct MixRow {
     std::u16string name;
     std::vector<std::u16string> payloads;
@@ -210,6 +211,38 @@ const std::vector<MixRow>& messageMix() {
         };
     }();
     return rows;
+}
+
+// The names the panel serves, one UTF-8 name a line, as its own handler registration lists them; empty
+// when the lister could not run.
+std::set<std::string> servedNames() {
+    std::set<std::string> names;
+    FILE* listing = popen((std::string("'") + GLYPHDECK_SERVED_NAMES_PROGRAM + "'").c_str(), "r");
+    if (listing == nullptr)
+        return names;
+    std::string name;
+    for (int unit = std::fgetc(listing); unit != EOF; unit = std::fgetc(listing)) {
+        if (unit != '\n') {
+            name += static_cast<char>(unit);
+        } else {
+            names.insert(name);
+            name.clear();
+        }
+    }
+    if (pclose(listing) != 0)
+        names.clear();
+    return names;
+}
+
+// A served message left out of the mix would race with nothing; a row whose name is no longer served
+// would go on passing wherever its answers include the empty one.
+TEST(MessageRace, MixHoldsEveryServedMessageAndNoOther) {
+    std::set<std::string> mixed;
+    for (const MixRow& row : messageMix())
+        mixed.insert(toUtf8(row.name));
+    const std::set<std::string> served = servedNames();
+    ASSERT_FALSE(served.empty()) << "no names from " << GLYPHDECK_SERVED_NAMES_PROGRAM;
+    EXPECT_EQ(mixed, served);
 }
 
 // Answers no handler can give, counted, the first few described; shared by the routing threads.

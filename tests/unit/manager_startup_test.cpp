@@ -74,15 +74,26 @@ class ManagerStartupTest : public ::testing::Test {
 };
 
 TEST_F(ManagerStartupTest, RegistrationPayloadHasNineteenTabsAndASpaceBeforeEachElement) {
-    const std::u16string gap = std::u16string(19, u'\t') + u" ";
-    std::u16string expected = u"<msgTypes>";
-    for (const char16_t* type :
-         {u"qhxn.fonts.FontsInfoResponse", u"qhxn.fonts.PreferencesResponse", u"qhxn.fonts.FontsInfoPush",
-          u"qhxn.fonts.RetryFontSyncResponse", u"qhxn.fonts.UpdatePreferencesResponse",
-          u"qhxn.fonts.getKernwellFontsSyncStatusRequest", u"qhxn.fonts.setKernwellFontsSyncStatusRequest",
-          u"qhxn.app.UserContextData"})
-        expected += gap + u"<msgType>" + type + u"</msgType>";
-    expected += gap + u"</msgTypes>";
+    const std::u16string expected =
+        u"<msgTypes>"
+        u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t "
+        u"<msgType>qhxn.fonts.FontsInfoResponse</msgType>"
+        u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t "
+        u"<msgType>qhxn.fonts.PreferencesResponse</msgType>"
+        u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t "
+        u"<msgType>qhxn.fonts.FontsInfoPush</msgType>"
+        u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t "
+        u"<msgType>qhxn.fonts.RetryFontSyncResponse</msgType>"
+        u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t "
+        u"<msgType>qhxn.fonts.UpdatePreferencesResponse</msgType>"
+        u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t "
+        u"<msgType>qhxn.fonts.getKernwellFontsSyncStatusRequest</msgType>"
+        u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t "
+        u"<msgType>qhxn.fonts.setKernwellFontsSyncStatusRequest</msgType>"
+        u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t "
+        u"<msgType>qhxn.app.UserContextData</msgType>"
+        u"\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t "
+        u"</msgTypes>";
 
     const HostInterface functions = host.hostInterface();
     ASSERT_EQ(manager.initialize(kArgs, &functions), 0);
