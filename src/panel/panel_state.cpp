@@ -98,9 +98,9 @@ void SerifonMessageManager::sendSwitchScreen(const std::u16string& screen) {
 
 bool SerifonMessageManager::isPanelUIHidden() {
     logging::panel(logging::kInfo, u"Inside isPanelUIHidden");
-    const bool ownHidden =
-        sendToApplet(ids::kContainer, appletVersion, panel_ids::kIsPanelHidden, appletID) == u"true";
-    const bool siblingHidden = sendToApplet(ids::kContainer, appletVersion, panel_ids::kIsPanelHidden,
+    const bool ownHidden = sendToApplet(ids::kContainer, getAppletVersion(), panel_ids::kIsPanelHidden,
+                                        getAppletId()) == u"true";
+    const bool siblingHidden = sendToApplet(ids::kContainer, getAppletVersion(), panel_ids::kIsPanelHidden,
                                             panel_ids::kCrateleaf) == u"true";
     platform::ScopedLock guard(messengerLock);
     return ownHidden || siblingHidden || !session.fontsLoadingEnabled;

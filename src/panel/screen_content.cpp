@@ -201,8 +201,8 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
     }
     writer.element("syncingFonts", syncingLine);
     writer.close("data");
-    if (containerClient)
-        containerClient->changeNotificationIcon(icon);
+    if (wiring)
+        wiring->containerClient.changeNotificationIcon(icon);
     if (view.uiInitialized)
         sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kUpdateSyncedScreen,
                      std::move(payload));

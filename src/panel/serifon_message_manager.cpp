@@ -66,20 +66,22 @@ int SerifonMessageManager::finalize() {
     return AppletMessageManager::finalize();
 }
 
+SerifonMessageManager::Wiring::Wiring(const AppletIdentity& applet)
+    : hostFunctions(applet.hostFunctions),
+      cmdCtrClient(&hostFunctions,
+                   CmdCtrClientIds{applet.appletID, applet.appletVersion, applet.appletInstanceID}),
+      containerClient(ContainerClientIds{ids::kPanelBl, ids::kVersion1, applet.appletInstanceID,
+                                         ids::kContainer, u"", ids::kVersion1, u""},
+                      &hostFunctions) {}
+
 void SerifonMessageManager::wire(const char16_t* argsXml, const HostInterface* host) {
     AppletMessageManager::initialize(argsXml, host);
-    cmdCtrClient = std::make_unique<CmdCtrClient>(&hostFunctions,
-                                                  CmdCtrClientIds{appletID, appletVersion, appletInstanceID});
-    containerClient =
-        std::make_unique<ContainerClient>(ContainerClientIds{ids::kPanelBl, ids::kVersion1, appletInstanceID,
-                                                             ids::kContainer, u"", ids::kVersion1, u""},
-                                          &hostFunctions);
-    initDeploymentStates();
+    wiring = std::make_unique<const Wiring>(getIdentity());
 }
 
 void SerifonMessageManager::startUp() {
     registerHandlers();
-    cmdCtrClient->postMessage(u"QHXN.CmdCntr.registerMsg", buildRegisterMsgPayload(), u"", u"", u"");
+    wiring->cmdCtrClient.postMessage(u"QHXN.CmdCntr.registerMsg", buildRegisterMsgPayload(), u"", u"", u"");
     std::unique_ptr<LocalConfigClient> configuration;
     initLocalConfig(*this, configuration);
     {

@@ -12,14 +12,16 @@ void readArgument(const XmlDocument& arguments, std::u16string_view xpath, std::
 }  // namespace
 
 int AppletMessageManager::initialize(const char16_t* argsXml, const HostInterface* host) {
+    auto taken = std::make_unique<AppletIdentity>(*identity);
     if (host != nullptr)
-        hostFunctions = {host->send, host->log, host->word3, host->word4};
+        taken->hostFunctions = {host->send, host->log, host->word3, host->word4};
     XmlDocument arguments;
     arguments.loadXml(argsXml != nullptr ? std::u16string_view(argsXml) : std::u16string_view());
-    readArgument(arguments, u"//CommandLineArguments/appletID", appletID);
-    readArgument(arguments, u"//CommandLineArguments/appletVersion", appletVersion);
-    readArgument(arguments, u"//CommandLineArguments/appletInstanceID", appletInstanceID);
-    readArgument(arguments, u"//CommandLineArguments/appletDIR", appletDIR);
+    readArgument(arguments, u"//CommandLineArguments/appletID", taken->appletID);
+    readArgument(arguments, u"//CommandLineArguments/appletVersion", taken->appletVersion);
+    readArgument(arguments, u"//CommandLineArguments/appletInstanceID", taken->appletInstanceID);
+    readArgument(arguments, u"//CommandLineArguments/appletDIR", taken->appletDIR);
+    identity = std::move(taken);
     return 1;
 }
 
@@ -31,12 +33,12 @@ int AppletMessageManager::finalize() {
 
 std::u16string AppletMessageManager::sendMessage(AppletMessage& message) {
     if (message.senderId.empty())
-        message.senderId = appletID;
+        message.senderId = identity->appletID;
     if (message.senderVersion.empty())
-        message.senderVersion = appletVersion;
+        message.senderVersion = identity->appletVersion;
     if (message.senderInstanceId.empty())
-        message.senderInstanceId = appletInstanceID;
-    return hostSend(&hostFunctions, message);
+        message.senderInstanceId = identity->appletInstanceID;
+    return hostSend(&identity->hostFunctions, message);
 }
 
 std::u16string AppletMessageManager::sendBuilt(const std::u16string& receiverType,

@@ -6,6 +6,7 @@
 // state under it, and the relation learnt by sendToRelative is kept under it here.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/reentrant_lock.h"
@@ -15,6 +16,15 @@
 #include "runtime/text_map.h"
 
 namespace glyphdeck {
+
+// What initialize takes from the host and the arguments; const once taken.
+struct AppletIdentity {
+    std::u16string appletID;
+    std::u16string appletVersion;
+    std::u16string appletInstanceID;
+    std::u16string appletDIR;
+    HostFunctions hostFunctions;
+};
 
 class AppletMessageManager {
   public:
@@ -32,7 +42,7 @@ class AppletMessageManager {
     // answer (false).
     virtual bool processMessage(const std::u16string& name, std::u16string_view payload, AnswerResult& answer,
                                 const AppletMessage& message);
-    virtual const HostFunctions* getHostInterface() const { return &hostFunctions; }
+    virtual const HostFunctions* getHostInterface() const { return &identity->hostFunctions; }
 
     // Fills empty sender fields with the applet's identity, then sends; returns the host's answer.
     virtual std::u16string sendMessage(AppletMessage& message);
@@ -63,25 +73,23 @@ class AppletMessageManager {
     std::u16string postAnalyticsEvent(const AnalyticsEvent& event);
     void sendAnalyticsEvent(const std::u16string& eventCode, const TextMap& parameters);
 
-    const std::u16string& getAppletId() const { return appletID; }
-    const std::u16string& getAppletVersion() const { return appletVersion; }
-    const std::u16string& getAppletInstanceId() const { return appletInstanceID; }
-    const std::u16string& getAppletDir() const { return appletDIR; }
+    const std::u16string& getAppletId() const { return identity->appletID; }
+    const std::u16string& getAppletVersion() const { return identity->appletVersion; }
+    const std::u16string& getAppletInstanceId() const { return identity->appletInstanceID; }
+    const std::u16string& getAppletDir() const { return identity->appletDIR; }
+    const AppletIdentity& getIdentity() const { return *identity; }
 
     // The module's state lock. Re-entrant, but the code takes it once per scope.
     platform::ReentrantLock messengerLock;
 
   protected:
-    // wired: written by initialize only.
-    std::u16string appletID;
-    std::u16string appletVersion;
-    std::u16string appletInstanceID;
-    std::u16string appletDIR;
-    HostFunctions hostFunctions;
     std::u16string relativeName GD_GUARDED_BY(messengerLock);
     std::u16string relativeVersion GD_GUARDED_BY(messengerLock);
 
   private:
+    // wired: replaced whole by initialize only, before any handler can run or the worker starts.
+    std::unique_ptr<const AppletIdentity> identity = std::make_unique<const AppletIdentity>();
+
     std::u16string sendBuilt(const std::u16string& receiverType, const std::u16string& receiverId,
                              const std::u16string& receiverVersion, const std::u16string& name,
                              std::u16string payload, bool flag0, bool flag2);

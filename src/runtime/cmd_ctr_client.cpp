@@ -9,7 +9,7 @@ CmdCtrClient::CmdCtrClient(const HostFunctions* sendSlot, CmdCtrClientIds ids)
 
 bool CmdCtrClient::postMessage(const std::u16string& name, const std::u16string& payload,
                                const std::u16string& receiverId, const std::u16string& receiverVersion,
-                               const std::u16string& receiverInstanceId) {
+                               const std::u16string& receiverInstanceId) const {
     if (name.empty())
         return false;
     AppletMessage message;
@@ -27,7 +27,7 @@ bool CmdCtrClient::postMessage(const std::u16string& name, const std::u16string&
     return true;
 }
 
-bool CmdCtrClient::postToTandrel(const std::u16string& name, const std::u16string& payload) {
+bool CmdCtrClient::postToTandrel(const std::u16string& name, const std::u16string& payload) const {
     return postMessage(name, payload, ids::kTandrel, u"", u"");
 }
 

@@ -23,13 +23,13 @@ class CmdCtrClient {
     // whatever the host answered.
     bool postMessage(const std::u16string& name, const std::u16string& payload,
                      const std::u16string& receiverId, const std::u16string& receiverVersion,
-                     const std::u16string& receiverInstanceId);
+                     const std::u16string& receiverInstanceId) const;
     // postMessage to "TNDL" with empty receiver version and instance id.
-    bool postToTandrel(const std::u16string& name, const std::u16string& payload);
+    bool postToTandrel(const std::u16string& name, const std::u16string& payload) const;
 
   private:
-    const HostFunctions* sendSlot;
-    CmdCtrClientIds ids;
+    const HostFunctions* const sendSlot;
+    const CmdCtrClientIds ids;
 };
 
 }  // namespace glyphdeck

@@ -6,12 +6,12 @@
 
 namespace glyphdeck {
 
-ContainerClient::ContainerClient(ContainerClientIds ids, const HostFunctions* sendSlot)
-    : ids(std::move(ids)), sendSlot(sendSlot) {}
+ContainerClient::ContainerClient(ContainerClientIds ids, const HostFunctions* sendSlot, bool hasClientInfo)
+    : ids(std::move(ids)), sendSlot(sendSlot), withClientInfo(hasClientInfo) {}
 
 void ContainerClient::sendRequest(std::u16string& answer, const std::u16string& name,
                                   const std::u16string& payload, bool flag0, bool flag2,
-                                  bool useAltReceiver) {
+                                  bool useAltReceiver) const {
     AppletMessage message = request(name, flag0, flag2, useAltReceiver);
     message.payload = payload;
     answer = hostSend(sendSlot, message);
@@ -19,7 +19,7 @@ void ContainerClient::sendRequest(std::u16string& answer, const std::u16string& 
 
 void ContainerClient::sendSecretRequest(std::u16string& answer, const std::u16string& name,
                                         const std::u16string& payload, bool flag0, bool flag2,
-                                        bool useAltReceiver) {
+                                        bool useAltReceiver) const {
     AppletMessage message = request(name, flag0, flag2, useAltReceiver);
     const ScopedWipe wipeCopy(message.payload);
     message.payload = payload;
@@ -41,13 +41,13 @@ AppletMessage ContainerClient::request(const std::u16string& name, bool flag0, b
     return message;
 }
 
-bool ContainerClient::showProxyDialog() {
+bool ContainerClient::showProxyDialog() const {
     std::u16string answer;
     sendRequest(answer, u"ShowProxyDialog", u"<container/>", true, false, false);
     return answer == u"true";
 }
 
-bool ContainerClient::changeNotificationIcon(const NotificationIconData& data) {
+bool ContainerClient::changeNotificationIcon(const NotificationIconData& data) const {
     std::u16string answer;
     sendRequest(answer, u"ChangeNotificationIcon", buildNotificationIconXml(data), true, false, false);
     return answer == u"true";

@@ -38,31 +38,33 @@ struct NotificationIconData {
 
 class ContainerClient {
   public:
-    ContainerClient(ContainerClientIds ids, const HostFunctions* sendSlot);
+    // hasClientInfo: whether requests that can carry the client's identity carry it.
+    ContainerClient(ContainerClientIds ids, const HostFunctions* sendSlot, bool hasClientInfo = true);
     virtual ~ContainerClient() = default;
 
     // Sends one request and stores the host's answer (empty when none) in answer.
     virtual void sendRequest(std::u16string& answer, const std::u16string& name,
-                             const std::u16string& payload, bool flag0, bool flag2, bool useAltReceiver);
+                             const std::u16string& payload, bool flag0, bool flag2,
+                             bool useAltReceiver) const;
     // sendRequest for a payload that carries a secret: the record's copy of it is wiped once the host
     // has answered.
     void sendSecretRequest(std::u16string& answer, const std::u16string& name, const std::u16string& payload,
-                           bool flag0, bool flag2, bool useAltReceiver);
+                           bool flag0, bool flag2, bool useAltReceiver) const;
 
     // True exactly when the container answers "true".
-    bool showProxyDialog();
-    bool changeNotificationIcon(const NotificationIconData& data);
+    bool showProxyDialog() const;
+    bool changeNotificationIcon(const NotificationIconData& data) const;
     // The client's own sender id, version and instance id.
     void getClientInfo(std::array<std::u16string, 3>& info) const;
-
-    bool hasClientInfo = true;
+    bool hasClientInfo() const { return withClientInfo; }
 
   private:
     // A request to the container without its payload.
     AppletMessage request(const std::u16string& name, bool flag0, bool flag2, bool useAltReceiver) const;
 
-    ContainerClientIds ids;
-    const HostFunctions* sendSlot;
+    const ContainerClientIds ids;
+    const HostFunctions* const sendSlot;
+    const bool withClientInfo;
 };
 
 std::u16string notificationIconTypeName(int32_t iconType);

@@ -156,7 +156,7 @@ TEST_F(ContainerClientTest, ClientInfoIsTheSenderIdentity) {
     std::array<std::u16string, 3> info;
     client.getClientInfo(info);
     EXPECT_EQ(info[0] + u"/" + info[1] + u"/" + info[2], u"Glyphdeck_BL/1.0/inst-7");
-    EXPECT_TRUE(client.hasClientInfo);
+    EXPECT_TRUE(client.hasClientInfo());
 }
 
 TEST(ContainerClient, WithoutSendFunctionEveryRequestFails) {
