@@ -42,7 +42,7 @@ std::u16string buildPinMessage(const std::u16string& pinType, bool show) {
 AnswerResult SerifonMessageManager::OnLearnMoreLinkClick(const std::u16string&) {
     if (wiring) {
         std::u16string ignored;
-        wiring->containerClient.sendRequest(ignored, panel_ids::kLaunchXAMJumpURL,
+        wiring->containerClient.sendRequest(messengerLock, ignored, panel_ids::kLaunchXAMJumpURL,
                                             currentTexts()->learnMoreLinkText, false, false, false);
     }
     sendAnalyticsEvent(kLearnMoreClickedEvent, {});
@@ -90,13 +90,13 @@ void SerifonMessageManager::showNotificationIcon(const std::u16string& pinType) 
     if (visible || !wiring)
         return;
     wiring->containerClient.changeNotificationIcon(
-        {pinType == panel_ids::kShowBadgePin ? kBadgeIcon : kSyncErrorIcon, false, 0});
+        messengerLock, {pinType == panel_ids::kShowBadgePin ? kBadgeIcon : kSyncErrorIcon, false, 0});
 }
 
 void SerifonMessageManager::clearNotificationIcon() {
     setPinStatus(panel_ids::kShowBadgePin, false);
     if (wiring)
-        wiring->containerClient.changeNotificationIcon({kNormalIcon, false, 0});
+        wiring->containerClient.changeNotificationIcon(messengerLock, {kNormalIcon, false, 0});
 }
 
 }  // namespace glyphdeck

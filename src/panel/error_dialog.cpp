@@ -78,8 +78,8 @@ void SerifonMessageManager::handleErrorDialog(const std::u16string& familyName) 
         dialog.clientInfo = {info[0], info[1], info[2]};
     }
     std::u16string ignored;
-    wiring->containerClient.sendRequest(ignored, panel_ids::kShowAlertWithList, buildAlertWithListXml(dialog),
-                                        true, false, false);
+    wiring->containerClient.sendRequest(messengerLock, ignored, panel_ids::kShowAlertWithList,
+                                        buildAlertWithListXml(dialog), true, false, false);
 }
 
 AnswerResult SerifonMessageManager::ErrorDialogCallBack(const std::u16string& payload) {

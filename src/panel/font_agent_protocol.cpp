@@ -137,7 +137,7 @@ void SerifonMessageManager::sendFontsInfoRequest() {
         return;
     }
     logging::panel(logging::kInfo, u"Sending FontsInfoRequest msg to Vexlite");
-    wiring->cmdCtrClient.postToTandrel(panel_ids::kFontsInfoRequest,
+    wiring->cmdCtrClient.postToTandrel(messengerLock, panel_ids::kFontsInfoRequest,
                                        buildAgentRequest(u"FontsInfoRequest", requestId));
 }
 
@@ -150,7 +150,7 @@ void SerifonMessageManager::retryFontSync(const std::map<std::u16string, std::u1
     }
     updatesAllowed = false;
     for (const auto& [fontId, kind] : failedFonts) {
-        wiring->cmdCtrClient.postToTandrel(panel_ids::kRetryFontSyncRequest,
+        wiring->cmdCtrClient.postToTandrel(messengerLock, panel_ids::kRetryFontSyncRequest,
                                            buildAgentRequest(u"RetryFontSyncRequest", requestId, &fontId));
         AnalyticsEvent event;
         event.eventCode = panel_ids::kRetryEventCode;

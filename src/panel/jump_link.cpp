@@ -60,8 +60,8 @@ void SerifonMessageManager::openXAMJumpUrl(const std::u16string& url) {
         std::u16string payload;
         const ScopedWipe wipePayload(payload);
         writeJumpUrlData(payload, url, user.view(), password.view());
-        wiring->containerClient.sendSecretRequest(answer, panel_ids::kOpenXAMJumpURL, payload, false, false,
-                                                  false);
+        wiring->containerClient.sendSecretRequest(messengerLock, answer, panel_ids::kOpenXAMJumpURL, payload,
+                                                  false, false, false);
     }
 
     // Only an answer that reads as a number is a code: a missing or garbled one is no success, so the
@@ -71,7 +71,7 @@ void SerifonMessageManager::openXAMJumpUrl(const std::u16string& url) {
     logging::panel(logging::kInfo, u"openXAMJumpUrl returned with error code : %d", code);
     if (code == kProxyCredentialsRequired || code == kProxyCredentialsRequiredToo) {
         logging::panel(logging::kInfo, u"Proxy Credentials Required");
-        wiring->containerClient.showProxyDialog();
+        wiring->containerClient.showProxyDialog(messengerLock);
     } else if (read && code == 0) {
         logging::panel(logging::kDetail, u"URL Opened successfully");
         resetLastURLClickedState();

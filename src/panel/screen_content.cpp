@@ -202,10 +202,10 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
     writer.element("syncingFonts", syncingLine);
     writer.close("data");
     if (wiring)
-        wiring->containerClient.changeNotificationIcon(icon);
+        wiring->containerClient.changeNotificationIconHoldingLock(messengerLock, icon);
     if (view.uiInitialized)
-        sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kUpdateSyncedScreen,
-                     std::move(payload));
+        sendToAppletHoldingLock(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kUpdateSyncedScreen,
+                                std::move(payload));
 }
 
 }  // namespace glyphdeck

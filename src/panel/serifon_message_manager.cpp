@@ -81,7 +81,8 @@ void SerifonMessageManager::wire(const char16_t* argsXml, const HostInterface* h
 
 void SerifonMessageManager::startUp() {
     registerHandlers();
-    wiring->cmdCtrClient.postMessage(u"QHXN.CmdCntr.registerMsg", buildRegisterMsgPayload(), u"", u"", u"");
+    wiring->cmdCtrClient.postMessage(messengerLock, u"QHXN.CmdCntr.registerMsg", buildRegisterMsgPayload(),
+                                     u"", u"", u"");
     std::unique_ptr<LocalConfigClient> configuration;
     initLocalConfig(*this, configuration);
     {

@@ -6,13 +6,16 @@
 // its own. Each member below says its kind (wired, guarded by messengerLock, atomic, snapshot or
 // self-guarded), and clang's thread-safety analysis checks the guarded ones. A host thread never
 // holds messengerLock across a call to the host: functions that post from a host thread are
-// GD_EXCLUDES(messengerLock). The worker holds it for its whole pass, sends included.
+// GD_EXCLUDES(messengerLock), as are every send of the base and every request of the clients. The
+// worker holds it for its whole pass, sends included; those sends go through faces of their own that
+// require it (showScreenHoldingLock, sendToAppletHoldingLock, changeNotificationIconHoldingLock).
 #pragma once
 
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "panel/font_model.h"
@@ -83,9 +86,13 @@ class SerifonMessageManager : public AppletMessageManager {
     void updateUIState() GD_EXCLUDES(messengerLock);
     // What updateUIState decides from, read in one step.
     ShownState shownState() GD_REQUIRES(messengerLock);
-    // Sends the screen of shown; the worker calls it holding the lock, host threads without it.
-    void showScreen(const ShownState& shown);
-    void sendSwitchScreen(const std::u16string& screen);
+    // Sends the screen of shown, from a host thread; the worker's pass, holding the lock, sends it
+    // with showScreenHoldingLock.
+    void showScreen(const ShownState& shown) GD_EXCLUDES(messengerLock);
+    void showScreenHoldingLock(const ShownState& shown) GD_REQUIRES(messengerLock);
+    // The "SWITCHSCREEN" payload of shown, its lines logged; nothing for a UI module not initialised
+    // or a state without a screen. Sends nothing.
+    static std::optional<std::u16string> switchScreenPayload(const ShownState& shown);
     bool isPanelUIHidden() GD_EXCLUDES(messengerLock);
 
     // --- Localized texts (panel_texts.cpp)
@@ -94,7 +101,7 @@ class SerifonMessageManager : public AppletMessageManager {
 
     // --- Screen content (screen_content.cpp)
     void buildUIInitData(std::u16string& out) GD_EXCLUDES(messengerLock);
-    // Worker pass only: it sends while holding the lock.
+    // Worker pass only: it sends the tray icon and the synced screen while holding the lock.
     void updateFontView(FontFamilyStore& store) GD_REQUIRES(messengerLock);
 
     // --- UI update worker (ui_update_worker.cpp)

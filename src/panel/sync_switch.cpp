@@ -109,7 +109,7 @@ void SerifonMessageManager::sendUpdatePreferencesRequest(const std::u16string& s
     appendChildWithText(u"syncStatus", syncStatus, preferences, child);
     std::u16string payload;
     document.toXmlString(payload);
-    wiring->cmdCtrClient.postToTandrel(panel_ids::kUpdatePreferencesRequest, payload);
+    wiring->cmdCtrClient.postToTandrel(messengerLock, panel_ids::kUpdatePreferencesRequest, payload);
 }
 
 AnswerResult SerifonMessageManager::UpdatePreferencesResponse(const std::u16string& payload) {

@@ -122,7 +122,7 @@ void SerifonMessageManager::runWorkerPass(const std::function<void()>& afterScre
                        static_cast<int>(view.previousState));
         logging::panel(logging::kInfo, u"Glyphdeck Current State : %d", static_cast<int>(view.currentState));
         if (view.currentState != view.previousState) {
-            showScreen(shownState());
+            showScreenHoldingLock(shownState());
             view.previousState = view.currentState;
         }
         afterScreenSwitch();

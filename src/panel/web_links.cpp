@@ -160,7 +160,7 @@ void SerifonMessageManager::takeProxyCredentials(const XmlDocument& document,
 
 AnswerResult SerifonMessageManager::ShowProxyDialog(const std::u16string&) {
     if (wiring)
-        wiring->containerClient.showProxyDialog();
+        wiring->containerClient.showProxyDialog(messengerLock);
     return {};
 }
 

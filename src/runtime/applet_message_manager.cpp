@@ -32,6 +32,10 @@ int AppletMessageManager::finalize() {
 }
 
 std::u16string AppletMessageManager::sendMessage(AppletMessage& message) {
+    return deliver(message);
+}
+
+std::u16string AppletMessageManager::deliver(AppletMessage& message) const {
     if (message.senderId.empty())
         message.senderId = identity->appletID;
     if (message.senderVersion.empty())
@@ -46,6 +50,24 @@ std::u16string AppletMessageManager::sendBuilt(const std::u16string& receiverTyp
                                                const std::u16string& receiverVersion,
                                                const std::u16string& name, std::u16string payload, bool flag0,
                                                bool flag2) {
+    AppletMessage message =
+        built(receiverType, receiverId, receiverVersion, name, std::move(payload), flag0, flag2);
+    return sendMessage(message);
+}
+
+std::u16string AppletMessageManager::sendToAppletHoldingLock(const std::u16string& receiverId,
+                                                             const std::u16string& receiverVersion,
+                                                             const std::u16string& name,
+                                                             std::u16string payload) {
+    AppletMessage message =
+        built(u"Applet", receiverId, receiverVersion, name, std::move(payload), false, false);
+    return deliver(message);
+}
+
+AppletMessage AppletMessageManager::built(const std::u16string& receiverType,
+                                          const std::u16string& receiverId,
+                                          const std::u16string& receiverVersion, const std::u16string& name,
+                                          std::u16string payload, bool flag0, bool flag2) {
     AppletMessage message;
     message.receiverType = receiverType;
     message.receiverId = receiverId;
@@ -54,7 +76,7 @@ std::u16string AppletMessageManager::sendBuilt(const std::u16string& receiverTyp
     message.payload = std::move(payload);
     message.flag0 = flag0 ? 1 : 0;
     message.flag2 = flag2 ? 1 : 0;
-    return sendMessage(message);
+    return message;
 }
 
 std::u16string AppletMessageManager::sendToCore(const std::u16string& name, const std::u16string& payload) {

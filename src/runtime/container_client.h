@@ -1,12 +1,15 @@
 // The panel's sender of requests to the host container "Z4Container_BL": the proxy dialog, the tray
 // icon, alerts and signed-in web pages. Nothing in it changes after construction, so it may be used
-// from host threads and the worker at once.
+// from host threads and the worker at once. Each request names the caller's state lock, so that the
+// compiler sees a host thread never call the host holding it; the worker's one request under the
+// lock has a face of its own that requires it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "platform/reentrant_lock.h"
 #include "runtime/host_link.h"
 
 namespace glyphdeck {
@@ -43,17 +46,22 @@ class ContainerClient {
     virtual ~ContainerClient() = default;
 
     // Sends one request and stores the host's answer (empty when none) in answer.
-    virtual void sendRequest(std::u16string& answer, const std::u16string& name,
-                             const std::u16string& payload, bool flag0, bool flag2,
-                             bool useAltReceiver) const;
+    virtual void sendRequest(const platform::ReentrantLock& stateLock, std::u16string& answer,
+                             const std::u16string& name, const std::u16string& payload, bool flag0, bool flag2,
+                             bool useAltReceiver) const GD_EXCLUDES(stateLock);
     // sendRequest for a payload that carries a secret: the record's copy of it is wiped once the host
     // has answered.
-    void sendSecretRequest(std::u16string& answer, const std::u16string& name, const std::u16string& payload,
-                           bool flag0, bool flag2, bool useAltReceiver) const;
+    void sendSecretRequest(const platform::ReentrantLock& stateLock, std::u16string& answer,
+                           const std::u16string& name, const std::u16string& payload, bool flag0, bool flag2,
+                           bool useAltReceiver) const GD_EXCLUDES(stateLock);
 
     // True exactly when the container answers "true".
-    bool showProxyDialog() const;
-    bool changeNotificationIcon(const NotificationIconData& data) const;
+    bool showProxyDialog(const platform::ReentrantLock& stateLock) const GD_EXCLUDES(stateLock);
+    bool changeNotificationIcon(const platform::ReentrantLock& stateLock, const NotificationIconData& data) const
+        GD_EXCLUDES(stateLock);
+    // The worker's tray icon, sent while its pass holds the state lock.
+    bool changeNotificationIconHoldingLock(const platform::ReentrantLock& stateLock,
+                                           const NotificationIconData& data) const GD_REQUIRES(stateLock);
     // The client's own sender id, version and instance id.
     void getClientInfo(std::array<std::u16string, 3>& info) const;
     bool hasClientInfo() const { return withClientInfo; }
@@ -61,6 +69,7 @@ class ContainerClient {
   private:
     // A request to the container without its payload.
     AppletMessage request(const std::u16string& name, bool flag0, bool flag2, bool useAltReceiver) const;
+    bool sendIcon(const NotificationIconData& data) const;
 
     const ContainerClientIds ids;
     const HostFunctions* const sendSlot;
