@@ -339,6 +339,12 @@ class SerifonMessageManager : public AppletMessageManager {
     SetDecision claimSetRequest(const std::u16string& requestId, const AppletMessage& request, bool turnOn)
         GD_EXCLUDES(messengerLock);
 
+    // --- Applying the sync preference (sync_preference.cpp)
+    // What decides sync on or off: the account's default, else the user's stored preference (asked
+    // of the preferences module only when the account has no default).
+    enum class SyncChoice { DefaultOff, DefaultOn, PreferenceOn, PreferenceOff };
+    SyncChoice chooseSync() GD_EXCLUDES(messengerLock);
+
     // --- Preferences tab (preferences_tab.cpp)
     bool syncSwitchUsable() GD_EXCLUDES(messengerLock);
 
