@@ -47,8 +47,8 @@ class ContainerClient {
 
     // Sends one request and stores the host's answer (empty when none) in answer.
     virtual void sendRequest(const platform::ReentrantLock& stateLock, std::u16string& answer,
-                             const std::u16string& name, const std::u16string& payload, bool flag0, bool flag2,
-                             bool useAltReceiver) const GD_EXCLUDES(stateLock);
+                             const std::u16string& name, const std::u16string& payload, bool flag0,
+                             bool flag2, bool useAltReceiver) const GD_EXCLUDES(stateLock);
     // sendRequest for a payload that carries a secret: the record's copy of it is wiped once the host
     // has answered.
     void sendSecretRequest(const platform::ReentrantLock& stateLock, std::u16string& answer,
@@ -57,8 +57,8 @@ class ContainerClient {
 
     // True exactly when the container answers "true".
     bool showProxyDialog(const platform::ReentrantLock& stateLock) const GD_EXCLUDES(stateLock);
-    bool changeNotificationIcon(const platform::ReentrantLock& stateLock, const NotificationIconData& data) const
-        GD_EXCLUDES(stateLock);
+    bool changeNotificationIcon(const platform::ReentrantLock& stateLock,
+                                const NotificationIconData& data) const GD_EXCLUDES(stateLock);
     // The worker's tray icon, sent while its pass holds the state lock.
     bool changeNotificationIconHoldingLock(const platform::ReentrantLock& stateLock,
                                            const NotificationIconData& data) const GD_REQUIRES(stateLock);
