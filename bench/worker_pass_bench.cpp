@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "bench_run.h"
+#include "manager_test_access.h"
 #include "panel/font_model.h"
 #include "panel/serifon_message_manager.h"
 #include "runtime/text_utils.h"
@@ -66,17 +67,14 @@ void markAllUpdated(FontFamilyStore& store) {
 // A manager in the Synced state with a registered, initialised UI module.
 void startSynced(SerifonMessageManager& manager, HostSendFn send) {
     const HostInterface host{nullptr, send, nullptr, nullptr, nullptr};
-    manager.AppletMessageManager::initialize(
+    manager.wire(
         u"<CommandLineArguments><appletID>Glyphdeck_BL</appletID>"
         u"<appletVersion>1.0</appletVersion></CommandLineArguments>",
         &host);
-    manager.containerClient = std::make_unique<ContainerClient>(
-        ContainerClientIds{u"Glyphdeck_BL", u"1.0", u"", u"Z4Container_BL", u"", u"1.0", u""},
-        manager.getHostInterface());
-    manager.view.uiInstanceIds = {u"ui-1"};
-    manager.view.uiInitialized = true;
-    manager.session.syncOff = false;
-    manager.view.waitingForFontsInfo = false;
+    internals(manager).view.uiInstanceIds = {u"ui-1"};
+    internals(manager).view.uiInitialized = true;
+    internals(manager).session.syncOff = false;
+    internals(manager).view.waitingForFontsInfo = false;
     PanelTexts texts;
     texts.fontSyncingOneFontText = u"Activating @#num@# font...";
     texts.fontSyncingText = u"Activating @#num@# fonts...";
@@ -88,14 +86,14 @@ void startSynced(SerifonMessageManager& manager, HostSendFn send) {
 void BM_WorkerPassSyncedScreen(benchmark::State& state) {
     SerifonMessageManager manager;
     startSynced(manager, &answerNothing);
-    fillStore(manager.fontFamilies);
+    fillStore(internals(manager).fontFamilies);
     for (auto _ : state) {
         state.PauseTiming();
-        markAllUpdated(manager.fontFamilies);
+        markAllUpdated(internals(manager).fontFamilies);
         state.ResumeTiming();
         platform::ScopedLock guard(manager.messengerLock);
         manager.getGlyphdeckState();
-        manager.updateFontView(manager.fontFamilies);
+        manager.updateFontView(internals(manager).fontFamilies);
     }
 }
 BENCHMARK(BM_WorkerPassSyncedScreen)->Unit(benchmark::kMillisecond);
@@ -104,12 +102,12 @@ BENCHMARK(BM_WorkerPassSyncedScreen)->Unit(benchmark::kMillisecond);
 void BM_PlainSerialisationOfThePayload(benchmark::State& state) {
     SerifonMessageManager manager;
     startSynced(manager, &keepPayload);
-    fillStore(manager.fontFamilies);
-    markAllUpdated(manager.fontFamilies);
+    fillStore(internals(manager).fontFamilies);
+    markAllUpdated(internals(manager).fontFamilies);
     {
         platform::ScopedLock guard(manager.messengerLock);
         manager.getGlyphdeckState();
-        manager.updateFontView(manager.fontFamilies);
+        manager.updateFontView(internals(manager).fontFamilies);
     }
     XmlDocument document;
     if (!document.loadXml(lastPayload)) {
@@ -139,8 +137,8 @@ void BM_ShuttingDownWithDefaultPeriod(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto manager = std::make_unique<SerifonMessageManager>(WorkerTiming{});
-        manager->globalMessageHandler->start();
-        while (manager->globalMessageHandler->getRunState() != GlobalMessageHandler::Running)
+        internals(*manager).globalMessageHandler->start();
+        while (internals(*manager).globalMessageHandler->getRunState() != GlobalMessageHandler::Running)
             std::this_thread::yield();
         state.ResumeTiming();
         benchmark::DoNotOptimize(manager->ShuttingDown(u"").status);

@@ -51,35 +51,34 @@ void SerifonMessageManager::handleOfflineMode() {
     }
     // The hidden-state questions above give the service time to stop again.
     bool running = false;
-    int32_t defaultSync = kNoDefaultSyncPending;
     {
         platform::ScopedLock guard(messengerLock);
         running = service.tandrelRunning;
-        defaultSync = session.defaultSyncPreference;
     }
     if (!running) {
         logging::panel(logging::kInfo, u"TandrelNotLaunched - Returning from handleOfflineMode");
         return;
     }
     const char16_t* status = panel_ids::kSyncOff;
-    if (defaultSync == kDefaultSyncOff) {
-        logging::panel(logging::kInfo,
-                       u"handleOfflineMode - Fonts sync is disabled for user..setting disabled state");
-    } else if (defaultSync == kDefaultSyncOn) {
-        logging::panel(logging::kInfo,
-                       u"handleOfflineMode - Fonts sync is enabled for user..setting enabled state");
-        status = panel_ids::kSyncOn;
-    } else {
-        PrefsData prefs;
-        GetPrefsData(prefs);
-        if (prefs.fontSyncOn) {
+    switch (chooseSync()) {
+        case SyncChoice::DefaultOff:
+            logging::panel(logging::kInfo,
+                           u"handleOfflineMode - Fonts sync is disabled for user..setting disabled state");
+            break;
+        case SyncChoice::DefaultOn:
+            logging::panel(logging::kInfo,
+                           u"handleOfflineMode - Fonts sync is enabled for user..setting enabled state");
+            status = panel_ids::kSyncOn;
+            break;
+        case SyncChoice::PreferenceOn:
             logging::panel(logging::kInfo,
                            u"handleOfflineMode - Sync On was found to be true..setting syncOn state");
             status = panel_ids::kSyncOn;
-        } else {
+            break;
+        case SyncChoice::PreferenceOff:
             logging::panel(logging::kInfo,
                            u"handleOfflineMode - Sync Off was found to be true..setting syncOff state");
-        }
+            break;
     }
     sendUpdatePreferencesRequest(status, offlineModeRequestId);
 }

@@ -40,10 +40,10 @@ std::u16string buildPinMessage(const std::u16string& pinType, bool show) {
 }  // namespace
 
 AnswerResult SerifonMessageManager::OnLearnMoreLinkClick(const std::u16string&) {
-    if (containerClient) {
+    if (wiring) {
         std::u16string ignored;
-        containerClient->sendRequest(ignored, panel_ids::kLaunchXAMJumpURL, currentTexts()->learnMoreLinkText,
-                                     false, false, false);
+        wiring->containerClient.sendRequest(messengerLock, ignored, panel_ids::kLaunchXAMJumpURL,
+                                            currentTexts()->learnMoreLinkText, false, false, false);
     }
     sendAnalyticsEvent(kLearnMoreClickedEvent, {});
     return {u"", panel_ids::kSuccess};
@@ -87,16 +87,16 @@ void SerifonMessageManager::showNotificationIcon(const std::u16string& pinType) 
         platform::ScopedLock guard(messengerLock);
         visible = view.panelVisible;
     }
-    if (visible || !containerClient)
+    if (visible || !wiring)
         return;
-    containerClient->changeNotificationIcon(
-        {pinType == panel_ids::kShowBadgePin ? kBadgeIcon : kSyncErrorIcon, false, 0});
+    wiring->containerClient.changeNotificationIcon(
+        messengerLock, {pinType == panel_ids::kShowBadgePin ? kBadgeIcon : kSyncErrorIcon, false, 0});
 }
 
 void SerifonMessageManager::clearNotificationIcon() {
     setPinStatus(panel_ids::kShowBadgePin, false);
-    if (containerClient)
-        containerClient->changeNotificationIcon({kNormalIcon, false, 0});
+    if (wiring)
+        wiring->containerClient.changeNotificationIcon(messengerLock, {kNormalIcon, false, 0});
 }
 
 }  // namespace glyphdeck

@@ -32,14 +32,16 @@ bool asksUserToUpdate(const std::u16string& screen) {
 
 }  // namespace
 
-void SerifonMessageManager::initDeploymentStates() {
-    deploymentStates.emplace(u"Waiting", DeploymentState::Waiting);
-    deploymentStates.emplace(u"Install-Start", DeploymentState::InstallStart);
-    deploymentStates.emplace(u"Install-Progress", DeploymentState::InstallProgress);
-    deploymentStates.emplace(u"Install-Error", DeploymentState::InstallError);
-    deploymentStates.emplace(u"Update-Start", DeploymentState::UpdateStart);
-    deploymentStates.emplace(u"Update-Progress", DeploymentState::UpdateProgress);
-    deploymentStates.emplace(u"Update-Error", DeploymentState::UpdateError);
+std::map<std::u16string, DeploymentState> SerifonMessageManager::initDeploymentStates() {
+    return {
+        {u"Waiting", DeploymentState::Waiting},
+        {u"Install-Start", DeploymentState::InstallStart},
+        {u"Install-Progress", DeploymentState::InstallProgress},
+        {u"Install-Error", DeploymentState::InstallError},
+        {u"Update-Start", DeploymentState::UpdateStart},
+        {u"Update-Progress", DeploymentState::UpdateProgress},
+        {u"Update-Error", DeploymentState::UpdateError},
+    };
 }
 
 AnswerResult SerifonMessageManager::InitSyncWorkflow(const AppletMessage&) {

@@ -70,16 +70,16 @@ void SerifonMessageManager::handleErrorDialog(const std::u16string& familyName) 
     dialog.okText = texts->erDlgDoneText;
     dialog.onActionMessage = panel_ids::kErrorDialogCallBack;
     dialog.context = errorTypeContext(u"getHelp");
-    if (!containerClient)
+    if (!wiring)
         return;
-    if (containerClient->hasClientInfo) {
+    if (wiring->containerClient.hasClientInfo()) {
         std::array<std::u16string, 3> info;
-        containerClient->getClientInfo(info);
+        wiring->containerClient.getClientInfo(info);
         dialog.clientInfo = {info[0], info[1], info[2]};
     }
     std::u16string ignored;
-    containerClient->sendRequest(ignored, panel_ids::kShowAlertWithList, buildAlertWithListXml(dialog), true,
-                                 false, false);
+    wiring->containerClient.sendRequest(messengerLock, ignored, panel_ids::kShowAlertWithList,
+                                        buildAlertWithListXml(dialog), true, false, false);
 }
 
 AnswerResult SerifonMessageManager::ErrorDialogCallBack(const std::u16string& payload) {

@@ -37,25 +37,25 @@ Node firstFontList(Node document) {
     return {};
 }
 
-// The intake of one font message, already parsed: scope is where its fonts are looked for (null when
-// the message holds none), loggedText what the message is logged as. The state lock is held while the
-// model changes only: the message was parsed and its log text written before, and the lines of the
-// change reach the host after it.
+}  // namespace
+
+// The state lock is held while the model changes only: the message was parsed and its log text
+// written before, and the lines of the change reach the host after it.
 template <class Node>
-void takeFontMessage(SerifonMessageManager& manager, const std::u16string& loggedText, Node scope, int mode,
-                     FontTextReading reading) GD_EXCLUDES(manager.messengerLock) {
+void SerifonMessageManager::takeFontMessage(const std::u16string& loggedText, Node scope, int mode,
+                                            FontTextReading reading) {
     logging::panel(logging::kInfo, u"Vexlite Message Received: %s", loggedText);
     int code = kNothingParsed;
     bool errorPin = false;
     {
         const logging::DeferredLines linesOfTheChange;
-        platform::ScopedLock guard(manager.messengerLock);
-        code = parseFontList(scope, mode, reading, manager.locale, manager.fontFamilies);
-        manager.view.lastParseCode = code;
-        manager.view.fontDataChanged = true;
-        errorPin = !manager.view.panelVisible && code == kDownloadFailedMet && !manager.session.syncOff &&
-                   (mode == 0 || mode == 1);
-        manager.view.waitingForFontsInfo = false;
+        platform::ScopedLock guard(messengerLock);
+        code = parseFontList(scope, mode, reading, locale, fontFamilies);
+        view.lastParseCode = code;
+        view.fontDataChanged = true;
+        errorPin =
+            !view.panelVisible && code == kDownloadFailedMet && !session.syncOff && (mode == 0 || mode == 1);
+        view.waitingForFontsInfo = false;
     }
     logging::panel(logging::kInfo, u"Parsed Vexlite Message with return code: %d", code);
     if (errorPin)
@@ -63,16 +63,13 @@ void takeFontMessage(SerifonMessageManager& manager, const std::u16string& logge
 }
 
 // After the lock is released, so that the worker's next pass sees the whole change.
-void requireUpdate(SerifonMessageManager& manager) GD_EXCLUDES(manager.messengerLock) {
+void SerifonMessageManager::requireUpdate() {
     logging::panel(logging::kInfo, u"GlobalMessageHandler: UpdateRequired");
-    manager.globalMessageHandler->markUpdateRequired();
+    globalMessageHandler->markUpdateRequired();
 }
 
-// The intake of a font list response whose document is parsed: its first font list is logged and read.
-// fontsInfoText is storage for the list's log text.
 template <class Node>
-void takeFontsInfo(SerifonMessageManager& manager, Node document, size_t payloadSize,
-                   std::u16string& fontsInfoText) GD_EXCLUDES(manager.messengerLock) {
+void SerifonMessageManager::takeFontsInfo(Node document, size_t payloadSize, std::u16string& fontsInfoText) {
     const Node fontsInfo = firstFontList(document);
     // The text is only ever logged.
     if (fontsInfo && hostLog() != nullptr) {
@@ -81,10 +78,8 @@ void takeFontsInfo(SerifonMessageManager& manager, Node document, size_t payload
         fontsInfoText.reserve(payloadSize);
         nodeToXmlString(fontsInfo, fontsInfoText);
     }
-    takeFontMessage(manager, fontsInfoText, fontsInfo, 1, FontTextReading::AsReparsed);
+    takeFontMessage(fontsInfoText, fontsInfo, 1, FontTextReading::AsReparsed);
 }
-
-}  // namespace
 
 AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payload) {
     logging::panel(logging::kInfo, u"FontsInfoResponse Message Received from Vexlite");
@@ -96,21 +91,21 @@ AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payloa
     // parsed, and what the parser kept of a malformed payload is read all the same.
     IntakeBuffers buffers = intakeStorage.take();
     if (buffers.tree.load(payload)) {
-        takeFontsInfo(*this, buffers.tree.document(), payload.size(), buffers.logText);
+        takeFontsInfo(buffers.tree.document(), payload.size(), buffers.logText);
     } else {
         XmlDocument document;
         document.loadXml(payload);
-        takeFontsInfo(*this, XmlNode(document.document()), payload.size(), buffers.logText);
+        takeFontsInfo(XmlNode(document.document()), payload.size(), buffers.logText);
     }
     intakeStorage.keep(std::move(buffers));
-    requireUpdate(*this);
+    requireUpdate();
     return {u"", panel_ids::kSuccess};
 }
 
 AnswerResult SerifonMessageManager::FontsInfoPush(const std::u16string& payload) {
     logging::panel(logging::kInfo, u"FontsInfoPush Message Received from Vexlite");
     handleVexliteMessage(payload, 0);
-    requireUpdate(*this);
+    requireUpdate();
     return {u"", panel_ids::kSuccess};
 }
 
@@ -123,7 +118,7 @@ void SerifonMessageManager::handleVexliteMessage(const std::u16string& text, int
     XmlNode scope;
     if (!text.empty() && document.loadXml(text))
         scope = document.document();
-    takeFontMessage(*this, text, scope, mode, FontTextReading::AsParsed);
+    takeFontMessage(text, scope, mode, FontTextReading::AsParsed);
 }
 
 void SerifonMessageManager::sendFontsInfoRequest() {
@@ -142,8 +137,8 @@ void SerifonMessageManager::sendFontsInfoRequest() {
         return;
     }
     logging::panel(logging::kInfo, u"Sending FontsInfoRequest msg to Vexlite");
-    cmdCtrClient->postToTandrel(panel_ids::kFontsInfoRequest,
-                                buildAgentRequest(u"FontsInfoRequest", requestId));
+    wiring->cmdCtrClient.postToTandrel(messengerLock, panel_ids::kFontsInfoRequest,
+                                       buildAgentRequest(u"FontsInfoRequest", requestId));
 }
 
 void SerifonMessageManager::retryFontSync(const std::map<std::u16string, std::u16string>& failedFonts) {
@@ -155,8 +150,8 @@ void SerifonMessageManager::retryFontSync(const std::map<std::u16string, std::u1
     }
     updatesAllowed = false;
     for (const auto& [fontId, kind] : failedFonts) {
-        cmdCtrClient->postToTandrel(panel_ids::kRetryFontSyncRequest,
-                                    buildAgentRequest(u"RetryFontSyncRequest", requestId, &fontId));
+        wiring->cmdCtrClient.postToTandrel(messengerLock, panel_ids::kRetryFontSyncRequest,
+                                           buildAgentRequest(u"RetryFontSyncRequest", requestId, &fontId));
         AnalyticsEvent event;
         event.eventCode = panel_ids::kRetryEventCode;
         event.eventSubCode = panel_ids::kNullSubCode;

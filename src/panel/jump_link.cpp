@@ -46,7 +46,7 @@ void writeJumpUrlData(std::u16string& payload, const std::u16string& url, std::u
 
 void SerifonMessageManager::openXAMJumpUrl(const std::u16string& url) {
     logging::panel(logging::kWarning, u"Jump URL being created");
-    if (url.empty() || !containerClient)
+    if (url.empty() || !wiring)
         return;
     std::u16string answer;
     {
@@ -60,7 +60,8 @@ void SerifonMessageManager::openXAMJumpUrl(const std::u16string& url) {
         std::u16string payload;
         const ScopedWipe wipePayload(payload);
         writeJumpUrlData(payload, url, user.view(), password.view());
-        containerClient->sendSecretRequest(answer, panel_ids::kOpenXAMJumpURL, payload, false, false, false);
+        wiring->containerClient.sendSecretRequest(messengerLock, answer, panel_ids::kOpenXAMJumpURL, payload,
+                                                  false, false, false);
     }
 
     // Only an answer that reads as a number is a code: a missing or garbled one is no success, so the
@@ -70,7 +71,7 @@ void SerifonMessageManager::openXAMJumpUrl(const std::u16string& url) {
     logging::panel(logging::kInfo, u"openXAMJumpUrl returned with error code : %d", code);
     if (code == kProxyCredentialsRequired || code == kProxyCredentialsRequiredToo) {
         logging::panel(logging::kInfo, u"Proxy Credentials Required");
-        containerClient->showProxyDialog();
+        wiring->containerClient.showProxyDialog(messengerLock);
     } else if (read && code == 0) {
         logging::panel(logging::kDetail, u"URL Opened successfully");
         resetLastURLClickedState();

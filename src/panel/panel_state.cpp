@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "panel/panel_vocabulary.h"
 #include "panel/serifon_message_manager.h"
@@ -68,24 +69,33 @@ void SerifonMessageManager::updateUIState() {
 }
 
 void SerifonMessageManager::showScreen(const ShownState& shown) {
+    if (std::optional<std::u16string> payload = switchScreenPayload(shown))
+        sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kSwitchScreen, std::move(*payload));
+}
+
+void SerifonMessageManager::showScreenHoldingLock(const ShownState& shown) {
+    if (std::optional<std::u16string> payload = switchScreenPayload(shown))
+        sendToAppletHoldingLock(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kSwitchScreen,
+                                std::move(*payload));
+}
+
+std::optional<std::u16string> SerifonMessageManager::switchScreenPayload(const ShownState& shown) {
     if (!shown.initialized)
-        return;
+        return std::nullopt;
+    const char16_t* screen = nullptr;
     if (!shown.enabled) {
         logging::panel(logging::kInfo,
                        u"Glyphdeck is disabled for this user. So disabled screen is being shown up");
-        sendSwitchScreen(u"DisabledScreen");
-        return;
+        screen = u"DisabledScreen";
     }
     for (const ScreenOfState& entry : kScreens) {
-        if (entry.state == shown.state) {
+        if (screen == nullptr && entry.state == shown.state) {
             logging::panel(logging::kInfo, entry.logLine);
-            sendSwitchScreen(entry.screen);
-            return;
+            screen = entry.screen;
         }
     }
-}
-
-void SerifonMessageManager::sendSwitchScreen(const std::u16string& screen) {
+    if (screen == nullptr)
+        return std::nullopt;
     logging::panel(logging::kInfo, u"Sending SWITCHSCREEN message to UI");
     XmlDocument document;
     const XmlNode root = document.loadTemplate(u"<data></data>");
@@ -93,14 +103,14 @@ void SerifonMessageManager::sendSwitchScreen(const std::u16string& screen) {
     appendChildWithText(u"screen", screen, root, child);
     std::u16string payload;
     document.toXmlString(payload);
-    sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kSwitchScreen, payload);
+    return payload;
 }
 
 bool SerifonMessageManager::isPanelUIHidden() {
     logging::panel(logging::kInfo, u"Inside isPanelUIHidden");
-    const bool ownHidden =
-        sendToApplet(ids::kContainer, appletVersion, panel_ids::kIsPanelHidden, appletID) == u"true";
-    const bool siblingHidden = sendToApplet(ids::kContainer, appletVersion, panel_ids::kIsPanelHidden,
+    const bool ownHidden = sendToApplet(ids::kContainer, getAppletVersion(), panel_ids::kIsPanelHidden,
+                                        getAppletId()) == u"true";
+    const bool siblingHidden = sendToApplet(ids::kContainer, getAppletVersion(), panel_ids::kIsPanelHidden,
                                             panel_ids::kCrateleaf) == u"true";
     platform::ScopedLock guard(messengerLock);
     return ownHidden || siblingHidden || !session.fontsLoadingEnabled;

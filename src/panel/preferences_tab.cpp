@@ -18,15 +18,14 @@ const char16_t* preferenceBit(bool on) {
     return on ? u"1" : u"0";
 }
 
+}  // namespace
+
 // The sync control is shown usable while the service runs, the panel is enabled for the user and
 // no package workflow holds the panel.
-bool syncSwitchUsable(SerifonMessageManager& manager) GD_EXCLUDES(manager.messengerLock) {
-    platform::ScopedLock guard(manager.messengerLock);
-    return manager.service.tandrelRunning && manager.session.glyphdeckEnabled &&
-           !manager.deployment.freezePanel;
+bool SerifonMessageManager::syncSwitchUsable() {
+    platform::ScopedLock guard(messengerLock);
+    return service.tandrelRunning && session.glyphdeckEnabled && !deployment.freezePanel;
 }
-
-}  // namespace
 
 AnswerResult SerifonMessageManager::GetPreferencesMetadata(const std::u16string&) {
     if (isPanelUIHidden())
@@ -52,7 +51,7 @@ AnswerResult SerifonMessageManager::GetPreferencesMetadata(const std::u16string&
 AnswerResult SerifonMessageManager::ShowingPreferences(const std::u16string&) {
     PrefsData prefs;
     GetPrefsData(prefs);
-    const bool usable = syncSwitchUsable(*this);
+    const bool usable = syncSwitchUsable();
 
     XmlDocument document;
     const XmlNode root = document.loadTemplate(u"<data></data>");

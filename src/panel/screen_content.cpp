@@ -201,11 +201,11 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
     }
     writer.element("syncingFonts", syncingLine);
     writer.close("data");
-    if (containerClient)
-        containerClient->changeNotificationIcon(icon);
+    if (wiring)
+        wiring->containerClient.changeNotificationIconHoldingLock(messengerLock, icon);
     if (view.uiInitialized)
-        sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kUpdateSyncedScreen,
-                     std::move(payload));
+        sendToAppletHoldingLock(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kUpdateSyncedScreen,
+                                std::move(payload));
 }
 
 }  // namespace glyphdeck

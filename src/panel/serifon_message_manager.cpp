@@ -6,6 +6,7 @@
 #include "runtime/module_manager.h"
 
 namespace glyphdeck {
+
 SerifonMessageManager& SerifonMessageManager::getInstance() {
     static SerifonMessageManager instance;
     return instance;
@@ -35,20 +36,23 @@ int SerifonMessageManager::finalize() {
     return AppletMessageManager::finalize();
 }
 
+SerifonMessageManager::Wiring::Wiring(const AppletIdentity& applet)
+    : hostFunctions(applet.hostFunctions),
+      cmdCtrClient(&hostFunctions,
+                   CmdCtrClientIds{applet.appletID, applet.appletVersion, applet.appletInstanceID}),
+      containerClient(ContainerClientIds{ids::kPanelBl, ids::kVersion1, applet.appletInstanceID,
+                                         ids::kContainer, u"", ids::kVersion1, u""},
+                      &hostFunctions) {}
+
 void SerifonMessageManager::wire(const char16_t* argsXml, const HostInterface* host) {
     AppletMessageManager::initialize(argsXml, host);
-    cmdCtrClient = std::make_unique<CmdCtrClient>(&hostFunctions,
-                                                  CmdCtrClientIds{appletID, appletVersion, appletInstanceID});
-    containerClient =
-        std::make_unique<ContainerClient>(ContainerClientIds{ids::kPanelBl, ids::kVersion1, appletInstanceID,
-                                                             ids::kContainer, u"", ids::kVersion1, u""},
-                                          &hostFunctions);
-    initDeploymentStates();
+    wiring = std::make_unique<const Wiring>(getIdentity());
 }
 
 void SerifonMessageManager::startUp() {
     registerHandlers();
-    cmdCtrClient->postMessage(panel_ids::kRegisterMsg, buildRegisterMsgPayload(), u"", u"", u"");
+    wiring->cmdCtrClient.postMessage(messengerLock, panel_ids::kRegisterMsg, buildRegisterMsgPayload(), u"",
+                                     u"", u"");
     std::unique_ptr<LocalConfigClient> configuration;
     initLocalConfig(*this, configuration);
     {

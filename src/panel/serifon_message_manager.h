@@ -6,12 +6,16 @@
 // its own. Each member below says its kind (wired, guarded by messengerLock, atomic, snapshot or
 // self-guarded), and clang's thread-safety analysis checks the guarded ones. A host thread never
 // holds messengerLock across a call to the host: functions that post from a host thread are
-// GD_EXCLUDES(messengerLock). The worker holds it for its whole pass, sends included.
+// GD_EXCLUDES(messengerLock), as are every send of the base and every request of the clients. The
+// worker holds it for its whole pass, sends included; those sends go through faces of their own that
+// require it (showScreenHoldingLock, sendToAppletHoldingLock, changeNotificationIconHoldingLock).
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "panel/font_model.h"
@@ -29,6 +33,8 @@
 namespace glyphdeck {
 
 class XmlDocument;
+struct FixedWebPage;
+enum class FontTextReading;
 
 class SerifonMessageManager : public AppletMessageManager {
   public:
@@ -80,9 +86,13 @@ class SerifonMessageManager : public AppletMessageManager {
     void updateUIState() GD_EXCLUDES(messengerLock);
     // What updateUIState decides from, read in one step.
     ShownState shownState() GD_REQUIRES(messengerLock);
-    // Sends the screen of shown; the worker calls it holding the lock, host threads without it.
-    void showScreen(const ShownState& shown);
-    void sendSwitchScreen(const std::u16string& screen);
+    // Sends the screen of shown, from a host thread; the worker's pass, holding the lock, sends it
+    // with showScreenHoldingLock.
+    void showScreen(const ShownState& shown) GD_EXCLUDES(messengerLock);
+    void showScreenHoldingLock(const ShownState& shown) GD_REQUIRES(messengerLock);
+    // The "SWITCHSCREEN" payload of shown, its lines logged; nothing for a UI module not initialised
+    // or a state without a screen. Sends nothing.
+    static std::optional<std::u16string> switchScreenPayload(const ShownState& shown);
     bool isPanelUIHidden() GD_EXCLUDES(messengerLock);
 
     // --- Localized texts (panel_texts.cpp)
@@ -91,7 +101,7 @@ class SerifonMessageManager : public AppletMessageManager {
 
     // --- Screen content (screen_content.cpp)
     void buildUIInitData(std::u16string& out) GD_EXCLUDES(messengerLock);
-    // Worker pass only: it sends while holding the lock.
+    // Worker pass only: it sends the tray icon and the synced screen while holding the lock.
     void updateFontView(FontFamilyStore& store) GD_REQUIRES(messengerLock);
 
     // --- UI update worker (ui_update_worker.cpp)
@@ -188,7 +198,8 @@ class SerifonMessageManager : public AppletMessageManager {
     // --- Deployment states and screens (deployment_screens.cpp)
     AnswerResult InitSyncWorkflow(const AppletMessage& message) GD_EXCLUDES(messengerLock);
     AnswerResult FinalizeSyncWorkflow(const AppletMessage& message) GD_EXCLUDES(messengerLock);
-    void initDeploymentStates();
+    // The deployment states by the event type that names them.
+    static std::map<std::u16string, DeploymentState> initDeploymentStates();
     // Builds the deployment screen message into lastDeploymentScreen and logs it; sends nothing.
     // Empty texts leave their elements out; the secondary button needs a primary one.
     void ShowSyncPackageInstallUpdateErrorScreen(
@@ -266,6 +277,88 @@ class SerifonMessageManager : public AppletMessageManager {
     // became visible again.
     void updateFontsStateBasedOnAPS() GD_EXCLUDES(messengerLock);
 
+    // --- Snapshots: readers take the current one and keep it for the handler.
+    std::shared_ptr<const PanelTexts> currentTexts() GD_EXCLUDES(messengerLock);
+    std::shared_ptr<const ErrorDialogTexts> currentErrorDialogTexts() GD_EXCLUDES(messengerLock);
+    std::shared_ptr<const LocalConfigClient> currentLocalConfig() GD_EXCLUDES(messengerLock);
+    void publishTexts(PanelTexts fresh) GD_EXCLUDES(messengerLock);
+    void publishErrorDialogTexts(ErrorDialogTexts fresh) GD_EXCLUDES(messengerLock);
+    std::u16string currentLocale() GD_EXCLUDES(messengerLock);
+
+    // --- The UI update worker's view of the manager (ui_update_worker.cpp)
+    // One pass of the worker: re-evaluates the state and, when the font data changed, shows the
+    // state's screen and the changed families. afterScreenSwitch runs between the two.
+    void runWorkerPass(const std::function<void()>& afterScreenSwitch) GD_REQUIRES(messengerLock);
+    bool areUpdatesAllowed() const { return updatesAllowed.load(); }
+    void allowUpdates() { updatesAllowed.store(true); }
+
+  private:
+    friend class ManagerTestAccess;
+
+    // What wire() makes: the clients, const from then on.
+    struct Wiring {
+        explicit Wiring(const AppletIdentity& applet);
+        // The clients send through this copy of the host's functions.
+        const HostFunctions hostFunctions;
+        const CmdCtrClient cmdCtrClient;
+        const ContainerClient containerClient;
+    };
+
+    // --- Font agent protocol (font_agent_protocol.cpp)
+    // The intake of one font message, already parsed: scope is where its fonts are looked for (null
+    // when the message holds none), loggedText what the message is logged as.
+    template <class Node>
+    void takeFontMessage(const std::u16string& loggedText, Node scope, int mode, FontTextReading reading)
+        GD_EXCLUDES(messengerLock);
+    // The intake of a font list response whose document is parsed: its first font list is logged and
+    // read. fontsInfoText is storage for the list's log text.
+    template <class Node>
+    void takeFontsInfo(Node document, size_t payloadSize, std::u16string& fontsInfoText)
+        GD_EXCLUDES(messengerLock);
+    void requireUpdate() GD_EXCLUDES(messengerLock);
+
+    // --- UI lifecycle (ui_lifecycle.cpp)
+    // The font list is asked for while sync is on and the list is either awaited or never came.
+    bool fontListWanted() GD_EXCLUDES(messengerLock);
+
+    // --- Sync on/off (sync_switch.cpp)
+    // Whether turning sync off also ends the wait for the agent's font list.
+    enum class FontListWait { keep, end };
+    void showState() GD_EXCLUDES(messengerLock);
+    void applySyncOn() GD_EXCLUDES(messengerLock);
+    void applySyncOff(FontListWait wait) GD_EXCLUDES(messengerLock);
+
+    // --- Font-sync status service (sync_status_requests.cpp)
+    enum class SetOutcome { refused, alreadySo, turnOn, turnOff };
+    struct SetDecision {
+        SetOutcome outcome;
+        bool viewRegistered;
+    };
+    bool refusedWithoutAsking() GD_REQUIRES(messengerLock);
+    bool refusedBeforeAskingTheContainer() GD_EXCLUDES(messengerLock);
+    SetDecision claimSetRequest(const std::u16string& requestId, const AppletMessage& request, bool turnOn)
+        GD_EXCLUDES(messengerLock);
+
+    // --- Applying the sync preference (sync_preference.cpp)
+    // What decides sync on or off: the account's default, else the user's stored preference (asked
+    // of the preferences module only when the account has no default).
+    enum class SyncChoice { DefaultOff, DefaultOn, PreferenceOn, PreferenceOff };
+    SyncChoice chooseSync() GD_EXCLUDES(messengerLock);
+
+    // --- Preferences tab (preferences_tab.cpp)
+    bool syncSwitchUsable() GD_EXCLUDES(messengerLock);
+
+    // --- Web links (web_links.cpp)
+    void openFixedPage(const FixedWebPage& page) GD_EXCLUDES(messengerLock);
+
+    // --- UI action routing (ui_actions.cpp)
+    struct UiAction;
+    static const UiAction kUiActions[];
+    void startSync() GD_EXCLUDES(messengerLock);
+    void browseOrStartSync() GD_EXCLUDES(messengerLock);
+    void retryFamily(const std::u16string& familyName) GD_EXCLUDES(messengerLock);
+    void openFamilyPage(const std::u16string& familyName) GD_EXCLUDES(messengerLock);
+
     // --- State. Each member is one of five kinds, and says which:
     //   wired: set by wire() before any handler can run or the worker starts, never written again;
     //   guarded: read and written holding messengerLock;
@@ -273,10 +366,11 @@ class SerifonMessageManager : public AppletMessageManager {
     //   snapshot: immutable, built without the lock and published under it in one step;
     //   self-guarded: takes a lock of its own.
 
-    // wired
-    std::unique_ptr<CmdCtrClient> cmdCtrClient;
-    std::unique_ptr<ContainerClient> containerClient;
-    std::map<std::u16string, DeploymentState> deploymentStates;
+    // wired; null until wire().
+    std::unique_ptr<const Wiring> wiring;
+    // const: the deployment states by the event type that names them.
+    const std::map<std::u16string, DeploymentState> deploymentStates = initDeploymentStates();
+    // wired: made by the constructor; the worker itself is self-guarded.
     std::unique_ptr<GlobalMessageHandler> globalMessageHandler;
 
     // atomic: cleared by a retry request, set again by the worker after its back-off.
@@ -294,18 +388,11 @@ class SerifonMessageManager : public AppletMessageManager {
     // self-guarded: the font list responses' buffers.
     IntakeStorage intakeStorage;
 
-    // snapshots: readers take the current one with the accessors below and keep it for the handler.
+    // snapshots, taken with the accessors above.
     std::shared_ptr<const PanelTexts> texts GD_GUARDED_BY(messengerLock) = std::make_shared<PanelTexts>();
     std::shared_ptr<const ErrorDialogTexts> errorDialogTexts GD_GUARDED_BY(messengerLock) =
         std::make_shared<ErrorDialogTexts>();
     std::shared_ptr<const LocalConfigClient> localConfigClient GD_GUARDED_BY(messengerLock);
-
-    std::shared_ptr<const PanelTexts> currentTexts() GD_EXCLUDES(messengerLock);
-    std::shared_ptr<const ErrorDialogTexts> currentErrorDialogTexts() GD_EXCLUDES(messengerLock);
-    std::shared_ptr<const LocalConfigClient> currentLocalConfig() GD_EXCLUDES(messengerLock);
-    void publishTexts(PanelTexts fresh) GD_EXCLUDES(messengerLock);
-    void publishErrorDialogTexts(ErrorDialogTexts fresh) GD_EXCLUDES(messengerLock);
-    std::u16string currentLocale() GD_EXCLUDES(messengerLock);
 };
 
 }  // namespace glyphdeck

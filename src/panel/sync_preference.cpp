@@ -6,6 +6,21 @@
 
 namespace glyphdeck {
 
+SerifonMessageManager::SyncChoice SerifonMessageManager::chooseSync() {
+    int32_t defaultSync = kNoDefaultSyncPending;
+    {
+        platform::ScopedLock guard(messengerLock);
+        defaultSync = session.defaultSyncPreference;
+    }
+    if (defaultSync == kDefaultSyncOff)
+        return SyncChoice::DefaultOff;
+    if (defaultSync == kDefaultSyncOn)
+        return SyncChoice::DefaultOn;
+    PrefsData prefs;
+    GetPrefsData(prefs);
+    return prefs.fontSyncOn ? SyncChoice::PreferenceOn : SyncChoice::PreferenceOff;
+}
+
 void SerifonMessageManager::updateFontsStateBasedOnPref() {
     logging::panel(logging::kInfo, u"Handling updateFontsStateBasedOnPref");
     bool ready = false;
@@ -18,28 +33,23 @@ void SerifonMessageManager::updateFontsStateBasedOnPref() {
         return;
     }
     logging::panel(logging::kInfo, u"Enable Preferences");
-    int32_t defaultSync = kNoDefaultSyncPending;
-    {
-        platform::ScopedLock guard(messengerLock);
-        defaultSync = session.defaultSyncPreference;
-    }
     GlyphdeckState offState = GlyphdeckState::SyncOff;
-    if (defaultSync == kDefaultSyncOff) {
-        logging::panel(logging::kInfo, u"Default Fonts Sync is disabled for user");
-        offState = DefaultSyncOff;
-    } else if (defaultSync == kDefaultSyncOn) {
-        logging::panel(logging::kInfo, u"Default Fonts Sync is enabled for user");
-        SyncOn();
-        return;
-    } else {
-        PrefsData prefs;
-        GetPrefsData(prefs);
-        if (prefs.fontSyncOn) {
+    switch (chooseSync()) {
+        case SyncChoice::DefaultOff:
+            logging::panel(logging::kInfo, u"Default Fonts Sync is disabled for user");
+            offState = DefaultSyncOff;
+            break;
+        case SyncChoice::DefaultOn:
+            logging::panel(logging::kInfo, u"Default Fonts Sync is enabled for user");
+            SyncOn();
+            return;
+        case SyncChoice::PreferenceOn:
             logging::panel(logging::kInfo, u"Sync found to be on...switching to SyncOn");
             SyncOn();
             return;
-        }
-        logging::panel(logging::kInfo, u"Sync Off was found to be true..setting syncoff state");
+        case SyncChoice::PreferenceOff:
+            logging::panel(logging::kInfo, u"Sync Off was found to be true..setting syncoff state");
+            break;
     }
 
     {

@@ -60,7 +60,8 @@ std::u16string SerifonMessageManager::buildSyncStatusFailureReply(const std::u16
 
 void SerifonMessageManager::postSyncStatusReply(const std::u16string& name, const std::u16string& reply,
                                                 const AppletMessage& request) {
-    cmdCtrClient->postMessage(name, reply, request.senderId, request.senderVersion, u"");
+    wiring->cmdCtrClient.postMessage(messengerLock, name, reply, request.senderId, request.senderVersion,
+                                     u"");
 }
 
 void SerifonMessageManager::sendGetKernwellFontsSyncStatusResponse(const std::u16string& requestId,

@@ -15,43 +15,6 @@ namespace {
 constexpr std::u16string_view kRequestOn = u"on";
 constexpr std::u16string_view kRequestOff = u"off";
 
-// The gate's tests that need no host request, in the gate's order.
-bool refusedWithoutAsking(SerifonMessageManager& manager) GD_REQUIRES(manager.messengerLock) {
-    return !manager.service.tandrelRunning || !manager.session.signedIn ||
-           manager.session.prefsUpdateInFlight || !manager.session.glyphdeckEnabled;
-}
-
-bool refusedBeforeAskingTheContainer(SerifonMessageManager& manager) GD_EXCLUDES(manager.messengerLock) {
-    platform::ScopedLock guard(manager.messengerLock);
-    return refusedWithoutAsking(manager);
-}
-
-enum class SetOutcome { refused, alreadySo, turnOn, turnOff };
-
-struct SetDecision {
-    SetOutcome outcome;
-    bool viewRegistered;
-};
-
-// The gate's test and the claim of the in-flight mark in one step, so that of two requests
-// delivered at once only one reaches the agent: the other finds the mark set. The state may have
-// changed while the container was asked whether the panel is hidden, hence the second test.
-SetDecision claimSetRequest(SerifonMessageManager& manager, const std::u16string& requestId,
-                            const AppletMessage& request, bool turnOn) GD_EXCLUDES(manager.messengerLock) {
-    platform::ScopedLock guard(manager.messengerLock);
-    if (refusedWithoutAsking(manager))
-        return {SetOutcome::refused, false};
-    const bool syncOnNow = !manager.session.syncOff;
-    if (syncOnNow == turnOn)
-        return {SetOutcome::alreadySo, false};
-    manager.addPendingSyncStatusRequest(requestId, request,
-                                        turnOn ? panel_ids::kSyncOn : panel_ids::kSyncOff);
-    manager.session.prefsUpdateInFlight = true;
-    if (!turnOn)
-        return {SetOutcome::turnOff, false};
-    return {SetOutcome::turnOn, manager.enterWaitingForSyncOn()};
-}
-
 // Parses a status request and reads its id; false, with the reason logged in the request's own words,
 // when the payload does not parse or names no id.
 struct RequestLines {
@@ -74,6 +37,36 @@ bool readStatusRequest(const std::u16string& payload, const RequestLines& lines,
 }
 
 }  // namespace
+
+// The gate's tests that need no host request, in the gate's order.
+bool SerifonMessageManager::refusedWithoutAsking() {
+    return !service.tandrelRunning || !session.signedIn || session.prefsUpdateInFlight ||
+           !session.glyphdeckEnabled;
+}
+
+bool SerifonMessageManager::refusedBeforeAskingTheContainer() {
+    platform::ScopedLock guard(messengerLock);
+    return refusedWithoutAsking();
+}
+
+// The gate's test and the claim of the in-flight mark in one step, so that of two requests
+// delivered at once only one reaches the agent: the other finds the mark set. The state may have
+// changed while the container was asked whether the panel is hidden, hence the second test.
+SerifonMessageManager::SetDecision SerifonMessageManager::claimSetRequest(const std::u16string& requestId,
+                                                                          const AppletMessage& request,
+                                                                          bool turnOn) {
+    platform::ScopedLock guard(messengerLock);
+    if (refusedWithoutAsking())
+        return {SetOutcome::refused, false};
+    const bool syncOnNow = !session.syncOff;
+    if (syncOnNow == turnOn)
+        return {SetOutcome::alreadySo, false};
+    addPendingSyncStatusRequest(requestId, request, turnOn ? panel_ids::kSyncOn : panel_ids::kSyncOff);
+    session.prefsUpdateInFlight = true;
+    if (!turnOn)
+        return {SetOutcome::turnOff, false};
+    return {SetOutcome::turnOn, enterWaitingForSyncOn()};
+}
 
 AnswerResult SerifonMessageManager::getKernwellFontsSyncStatusRequest(const AppletMessage& message) {
     logging::panel(logging::kInfo, u"Handling getKernwellFontsSyncStatusRequest from external process");
@@ -106,9 +99,9 @@ AnswerResult SerifonMessageManager::setKernwellFontsSyncStatusRequest(const Appl
 
     // The container is asked last, and only when nothing else refuses.
     const bool turnOn = sync == kRequestOn;
-    const SetDecision decision = refusedBeforeAskingTheContainer(*this) || isPanelUIHidden()
+    const SetDecision decision = refusedBeforeAskingTheContainer() || isPanelUIHidden()
                                      ? SetDecision{SetOutcome::refused, false}
-                                     : claimSetRequest(*this, requestId, message, turnOn);
+                                     : claimSetRequest(requestId, message, turnOn);
     switch (decision.outcome) {
         case SetOutcome::refused:
             sendSetKernwellFontsSyncStatusResponse(false, requestId, message);

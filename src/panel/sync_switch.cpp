@@ -10,64 +10,61 @@
 namespace glyphdeck {
 namespace {
 
-// Shows the state the panel now computes. Recording it as shown keeps the worker from switching to
-// it a second time.
-void showState(SerifonMessageManager& manager) GD_EXCLUDES(manager.messengerLock) {
-    bool evaluated = false;
-    {
-        const logging::DeferredLines linesOfTheDecision;
-        platform::ScopedLock guard(manager.messengerLock);
-        evaluated = manager.getGlyphdeckState();
-        if (evaluated)
-            manager.view.previousState = manager.view.currentState;
-    }
-    if (evaluated)
-        manager.updateUIState();
-}
-
 void writeSyncPreference(SerifonMessageManager& manager, const char16_t* value)
     GD_EXCLUDES(manager.messengerLock) {
     manager.setPreference(panel_ids::kFontsPrefsAppId, panel_ids::kFontSyncKey, value, true);
 }
 
-// Sync is on at the agent: its fonts are asked for again.
-void applySyncOn(SerifonMessageManager& manager) GD_EXCLUDES(manager.messengerLock) {
+}  // namespace
+
+// Shows the state the panel now computes. Recording it as shown keeps the worker from switching to
+// it a second time.
+void SerifonMessageManager::showState() {
+    bool evaluated = false;
     {
-        platform::ScopedLock guard(manager.messengerLock);
-        manager.session.syncOff = false;
-        manager.session.defaultSyncPreference = kNoDefaultSyncPending;
+        const logging::DeferredLines linesOfTheDecision;
+        platform::ScopedLock guard(messengerLock);
+        evaluated = getGlyphdeckState();
+        if (evaluated)
+            view.previousState = view.currentState;
     }
-    manager.sendFontsInfoRequest();
-    writeSyncPreference(manager, panel_ids::kSyncOn);
+    if (evaluated)
+        updateUIState();
 }
 
-// Whether turning sync off also ends the wait for the agent's font list.
-enum class FontListWait { keep, end };
+// Sync is on at the agent: its fonts are asked for again.
+void SerifonMessageManager::applySyncOn() {
+    {
+        platform::ScopedLock guard(messengerLock);
+        session.syncOff = false;
+        session.defaultSyncPreference = kNoDefaultSyncPending;
+    }
+    sendFontsInfoRequest();
+    writeSyncPreference(*this, panel_ids::kSyncOn);
+}
 
 // Sync is off at the agent. Without a view there is nothing to compute the state from, so the
 // off state is set directly.
-void applySyncOff(SerifonMessageManager& manager, FontListWait wait) GD_EXCLUDES(manager.messengerLock) {
+void SerifonMessageManager::applySyncOff(FontListWait wait) {
     {
-        platform::ScopedLock guard(manager.messengerLock);
-        manager.session.syncOff = true;
+        platform::ScopedLock guard(messengerLock);
+        session.syncOff = true;
         // In the same step as syncOff, so that no worker pass sees the wait ended with sync still on.
         if (wait == FontListWait::end)
-            manager.view.waitingForFontsInfo = false;
-        if (manager.view.uiInstanceIds.empty()) {
+            view.waitingForFontsInfo = false;
+        if (view.uiInstanceIds.empty()) {
             const GlyphdeckState offState =
-                manager.session.defaultSyncPreference == kDefaultSyncOff ? DefaultSyncOff : SyncOff;
-            manager.view.currentState = manager.view.previousState = offState;
+                session.defaultSyncPreference == kDefaultSyncOff ? DefaultSyncOff : GlyphdeckState::SyncOff;
+            view.currentState = view.previousState = offState;
         }
     }
-    writeSyncPreference(manager, panel_ids::kSyncOff);
+    writeSyncPreference(*this, panel_ids::kSyncOff);
     // The default is dropped only after the state is shown: while it is off, the start-sync screen is
     // the one to show.
-    showState(manager);
-    platform::ScopedLock guard(manager.messengerLock);
-    manager.session.defaultSyncPreference = kNoDefaultSyncPending;
+    showState();
+    platform::ScopedLock guard(messengerLock);
+    session.defaultSyncPreference = kNoDefaultSyncPending;
 }
-
-}  // namespace
 
 void SerifonMessageManager::SyncOn() {
     logging::panel(logging::kInfo, u"SyncOn Called");
@@ -112,7 +109,7 @@ void SerifonMessageManager::sendUpdatePreferencesRequest(const std::u16string& s
     appendChildWithText(u"syncStatus", syncStatus, preferences, child);
     std::u16string payload;
     document.toXmlString(payload);
-    cmdCtrClient->postToTandrel(panel_ids::kUpdatePreferencesRequest, payload);
+    wiring->cmdCtrClient.postToTandrel(messengerLock, panel_ids::kUpdatePreferencesRequest, payload);
 }
 
 AnswerResult SerifonMessageManager::UpdatePreferencesResponse(const std::u16string& payload) {
@@ -177,25 +174,25 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
                 if (view.uiInstanceIds.empty())
                     view.currentState = view.previousState = DefaultSyncOff;
             }
-            showState(*this);
+            showState();
         } else if (requestId == syncOffRequestId) {
             logging::panel(logging::kInfo, u"Changing sync status to On as vexlite sent failure in SYNCOFF");
-            applySyncOn(*this);
+            applySyncOn();
         } else if (requestId == syncOnRequestId) {
             logging::panel(logging::kInfo, u"Changing sync status to Off as vexlite sent failure in SYNCON");
             // The agent sends no font list after a refused turn-on: waiting for one would keep the
             // Waiting screen up for good.
-            applySyncOff(*this, FontListWait::end);
+            applySyncOff(FontListWait::end);
         }
         return;
     }
     logging::panel(logging::kInfo, u"Vexlite sent success response");
     if (requestId == syncOnRequestId) {
         logging::panel(logging::kInfo, u"Changing sync status to On");
-        applySyncOn(*this);
+        applySyncOn();
     } else if (requestId == syncOffRequestId) {
         logging::panel(logging::kInfo, u"Changing sync status to Off");
-        applySyncOff(*this, FontListWait::keep);
+        applySyncOff(FontListWait::keep);
     }
 }
 

@@ -15,31 +15,6 @@ using M = SerifonMessageManager;
 
 constexpr const char16_t* kMaskedScreenLearnMorePath = u"d/cc33252ec5?locale=";
 
-// The default-sync-off screen's browse button turns sync on instead of browsing.
-void startSync(M& manager) GD_EXCLUDES(manager.messengerLock) {
-    logging::panel(logging::kInfo, u"Start Syncing Clicked");
-    manager.SyncOn();
-    AnalyticsEvent event;
-    event.eventCode = u"QHXN_SYNC_ACTION_AND_STATE";
-    event.eventSubCode = panel_ids::kNullSubCode;
-    event.addParam(u"QHXN_Sync_Action", u"TurnON");
-    event.addParam(u"QHXN_Action_Triggered_From", u"Fonts");
-    event.addParam(u"QHXN_Action_Target", u"Fonts");
-    manager.postAnalyticsEvent(event);
-}
-
-void browseOrStartSync(M& manager, const XmlDocument&) GD_EXCLUDES(manager.messengerLock) {
-    GlyphdeckState state = Waiting;
-    {
-        platform::ScopedLock guard(manager.messengerLock);
-        state = manager.view.currentState;
-    }
-    if (state == DefaultSyncOff)
-        startSync(manager);
-    else
-        manager.openBrowseFontsUrl();
-}
-
 // The family an action names; empty when the payload names none.
 std::u16string familyNameOf(const XmlDocument& payload) {
     std::u16string name;
@@ -47,65 +22,88 @@ std::u16string familyNameOf(const XmlDocument& payload) {
     return name;
 }
 
-void showErrorDialog(M& manager, const XmlDocument& payload) GD_EXCLUDES(manager.messengerLock) {
-    const std::u16string name = familyNameOf(payload);
-    if (!name.empty())
-        manager.handleErrorDialog(name);
+}  // namespace
+
+// The default-sync-off screen's browse button turns sync on instead of browsing.
+void SerifonMessageManager::startSync() {
+    logging::panel(logging::kInfo, u"Start Syncing Clicked");
+    SyncOn();
+    AnalyticsEvent event;
+    event.eventCode = u"QHXN_SYNC_ACTION_AND_STATE";
+    event.eventSubCode = panel_ids::kNullSubCode;
+    event.addParam(u"QHXN_Sync_Action", u"TurnON");
+    event.addParam(u"QHXN_Action_Triggered_From", u"Fonts");
+    event.addParam(u"QHXN_Action_Target", u"Fonts");
+    postAnalyticsEvent(event);
 }
 
-void retryFamily(M& manager, const XmlDocument& payload) GD_EXCLUDES(manager.messengerLock) {
-    const std::u16string name = familyNameOf(payload);
-    if (name.empty())
+void SerifonMessageManager::browseOrStartSync() {
+    GlyphdeckState state = Waiting;
+    {
+        platform::ScopedLock guard(messengerLock);
+        state = view.currentState;
+    }
+    if (state == DefaultSyncOff)
+        startSync();
+    else
+        openBrowseFontsUrl();
+}
+
+void SerifonMessageManager::retryFamily(const std::u16string& familyName) {
+    if (familyName.empty())
         return;
     std::map<std::u16string, std::u16string> failedFonts;
     {
-        platform::ScopedLock guard(manager.messengerLock);
-        if (const auto family = manager.fontFamilies.find(name); family != manager.fontFamilies.end())
+        platform::ScopedLock guard(messengerLock);
+        if (const auto family = fontFamilies.find(familyName); family != fontFamilies.end())
             failedFonts = family->second.failedFonts;
     }
     if (!failedFonts.empty())
-        manager.retryFontSync(failedFonts);
+        retryFontSync(failedFonts);
 }
 
-void openFamilyPage(M& manager, const XmlDocument& payload) GD_EXCLUDES(manager.messengerLock) {
-    const std::u16string name = familyNameOf(payload);
-    if (name.empty())
+void SerifonMessageManager::openFamilyPage(const std::u16string& familyName) {
+    if (familyName.empty())
         return;
     std::u16string familyUrl;
     {
-        platform::ScopedLock guard(manager.messengerLock);
-        if (const auto family = manager.fontFamilies.find(name); family != manager.fontFamilies.end())
+        platform::ScopedLock guard(messengerLock);
+        if (const auto family = fontFamilies.find(familyName); family != fontFamilies.end())
             familyUrl = family->second.familyURL;
     }
     if (!familyUrl.empty())
-        manager.openFontFamilyUrl(familyUrl);
+        openFontFamilyUrl(familyUrl);
 }
 
-// Opened without being remembered for a retry, and without an analytics event.
-void openMaskedScreenLearnMore(M& manager, const XmlDocument&) GD_EXCLUDES(manager.messengerLock) {
-    manager.openXAMJumpUrl(manager.fontServicePageUrl(kMaskedScreenLearnMorePath));
-}
-
-struct UiAction {
+struct SerifonMessageManager::UiAction {
     const char16_t* name;
     void (*carryOut)(M& manager, const XmlDocument& payload);
 };
 
 // Compared exactly, in this order; the first name equal to the action is carried out.
-const UiAction kUiActions[] = {
+const SerifonMessageManager::UiAction SerifonMessageManager::kUiActions[] = {
     {u"handleFooterLinkClick", [](M& manager, const XmlDocument&) { manager.openFooterLinkUrl(); }},
-    {u"handleBrowseKernwellButtonClick", browseOrStartSync},
+    {u"handleBrowseKernwellButtonClick", [](M& manager, const XmlDocument&) { manager.browseOrStartSync(); }},
     {u"handleSyncOnButtonClick", [](M& manager, const XmlDocument&) { manager.SyncOn(); }},
     {u"handleAddFontsFromKernwellButtonClick",
      [](M& manager, const XmlDocument&) { manager.openGetMoreFontsUrl(); }},
     {u"handleManageFontsButtonClick", [](M& manager, const XmlDocument&) { manager.openManageFontsUrl(); }},
-    {u"handleLearnMoreLinkClick", showErrorDialog},
-    {u"handleRetryButtonClick", retryFamily},
-    {u"fontFamilyNameClick", openFamilyPage},
-    {u"handleFontsLearnMoreClickOnMaskScreen", openMaskedScreenLearnMore},
+    {u"handleLearnMoreLinkClick",
+     [](M& manager, const XmlDocument& payload) {
+         const std::u16string name = familyNameOf(payload);
+         if (!name.empty())
+             manager.handleErrorDialog(name);
+     }},
+    {u"handleRetryButtonClick",
+     [](M& manager, const XmlDocument& payload) { manager.retryFamily(familyNameOf(payload)); }},
+    {u"fontFamilyNameClick",
+     [](M& manager, const XmlDocument& payload) { manager.openFamilyPage(familyNameOf(payload)); }},
+    // Opened without being remembered for a retry, and without an analytics event.
+    {u"handleFontsLearnMoreClickOnMaskScreen",
+     [](M& manager, const XmlDocument&) {
+         manager.openXAMJumpUrl(manager.fontServicePageUrl(kMaskedScreenLearnMorePath));
+     }},
 };
-
-}  // namespace
 
 AnswerResult SerifonMessageManager::HandleMessagesFromUI(const std::u16string& payload) {
     logging::write(logging::kWarning, logging::kUiTag, u"", u"HandleMessagesFromUI....%s", payload);

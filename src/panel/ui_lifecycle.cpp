@@ -5,16 +5,12 @@
 #include "runtime/xml_document.h"
 
 namespace glyphdeck {
-namespace {
 
 // The font list is asked for while sync is on and the list is either awaited or never came.
-bool fontListWanted(SerifonMessageManager& manager) GD_EXCLUDES(manager.messengerLock) {
-    platform::ScopedLock guard(manager.messengerLock);
-    return !manager.session.syncOff &&
-           (manager.view.currentState == Waiting || !manager.session.fontsInfoReceived);
+bool SerifonMessageManager::fontListWanted() {
+    platform::ScopedLock guard(messengerLock);
+    return !session.syncOff && (view.currentState == Waiting || !session.fontsInfoReceived);
 }
-
-}  // namespace
 
 AnswerResult SerifonMessageManager::Init(const AppletMessage& message) {
     logging::panel(logging::kInfo, u"Init message received for Panel");
@@ -62,7 +58,7 @@ AnswerResult SerifonMessageManager::Init(const AppletMessage& message) {
     }
 
     updateUIState();
-    if (fontListWanted(*this))
+    if (fontListWanted())
         sendFontsInfoRequest();
     bool contextReceived = false;
     {
@@ -114,7 +110,7 @@ AnswerResult SerifonMessageManager::ShowView(const std::u16string& payload) {
             platform::ScopedLock guard(messengerLock);
             view.panelVisible = true;
         }
-        if (fontListWanted(*this))
+        if (fontListWanted())
             sendFontsInfoRequest();
         updateUIState();
     } else if (visible == u"0") {

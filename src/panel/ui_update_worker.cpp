@@ -70,14 +70,14 @@ void GlobalMessageHandler::run() {
     // A stop may come while the thread is inside a host call; it makes no further one.
     const HostCallsUntilStop hostCalls(stopSignal);
     do {
-        if (manager.updatesAllowed.load()) {
+        if (manager.areUpdatesAllowed()) {
             if (!stopSignal.sleepFor(timing.period))
                 break;
         } else {
             logging::panel(logging::kInfo, u"Before Retry Sleep");
             const bool slept = stopSignal.sleepFor(timing.retryPeriod);
             logging::panel(logging::kInfo, u"After Retry Sleep");
-            manager.updatesAllowed.store(true);
+            manager.allowUpdates();
             if (!slept)
                 break;
         }
@@ -88,7 +88,7 @@ void GlobalMessageHandler::run() {
 }
 
 bool GlobalMessageHandler::runPendingPass() {
-    if (!manager.updatesAllowed.load() || !updateRequired.exchange(false))
+    if (!manager.areUpdatesAllowed() || !updateRequired.exchange(false))
         return false;
     try {
         pass();
@@ -109,27 +109,30 @@ void GlobalMessageHandler::step(WorkerStep at) const {
 void GlobalMessageHandler::pass() {
     logging::panel(logging::kInfo, u"GlobalMessageHandler: Update");
     platform::ScopedLock guard(manager.messengerLock);
-    if (!manager.view.fontDataChanged || !manager.getGlyphdeckState())
+    manager.runWorkerPass([this] { step(WorkerStep::Pass); });
+}
+
+void SerifonMessageManager::runWorkerPass(const std::function<void()>& afterScreenSwitch) {
+    if (!view.fontDataChanged || !getGlyphdeckState())
         return;
     logging::panel(logging::kInfo, u"Updating UI");
-    manager.view.fontDataChanged = false;
+    view.fontDataChanged = false;
     try {
         logging::panel(logging::kInfo, u"Glyphdeck Previous State : %d",
-                       static_cast<int>(manager.view.previousState));
-        logging::panel(logging::kInfo, u"Glyphdeck Current State : %d",
-                       static_cast<int>(manager.view.currentState));
-        if (manager.view.currentState != manager.view.previousState) {
-            manager.showScreen(manager.shownState());
-            manager.view.previousState = manager.view.currentState;
+                       static_cast<int>(view.previousState));
+        logging::panel(logging::kInfo, u"Glyphdeck Current State : %d", static_cast<int>(view.currentState));
+        if (view.currentState != view.previousState) {
+            showScreenHoldingLock(shownState());
+            view.previousState = view.currentState;
         }
-        step(WorkerStep::Pass);
-        if (manager.updatesAllowed.load() && manager.view.lastParseCode != 0) {
+        afterScreenSwitch();
+        if (updatesAllowed.load() && view.lastParseCode != 0) {
             logging::panel(logging::kInfo, u"Updating glyphdeck main view");
-            manager.updateFontView(manager.fontFamilies);
+            updateFontView(fontFamilies);
         }
     } catch (...) {
         // What this pass did not show, the next one shows.
-        manager.view.fontDataChanged = true;
+        view.fontDataChanged = true;
         throw;
     }
 }

@@ -9,35 +9,38 @@
 #include "runtime/xml_document.h"
 
 namespace glyphdeck {
-namespace {
 
-struct FixedPage {
+struct FixedWebPage {
     LinkKind kind;
     const char16_t* path;
     const char16_t* eventCode;  // null: the page sends no analytics event
 };
+
+namespace {
+
+using FixedPage = FixedWebPage;
 
 constexpr FixedPage kBrowsePage{LinkKind::BrowseFonts, u"d/dd01e5bd12?locale=", u"QHXN_FONTS_BROWSE_ON_QK"};
 constexpr FixedPage kGetMorePage{LinkKind::GetMoreFonts, u"d/dd01e5bd12?locale=", u"QHXN_FONTS_GET_MORE"};
 constexpr FixedPage kManagePage{LinkKind::ManageFonts, u"d/c584715345?locale=", u"QHXN_FONTS_MANAGE"};
 constexpr FixedPage kFooterPage{LinkKind::FooterLink, u"d/e835121358?locale=", nullptr};
 
-void openFixedPage(SerifonMessageManager& manager, const FixedPage& page) GD_EXCLUDES(manager.messengerLock) {
+}  // namespace
+
+void SerifonMessageManager::openFixedPage(const FixedWebPage& page) {
     {
-        platform::ScopedLock guard(manager.messengerLock);
-        manager.webLinks.lastURLClicked = page.kind;
+        platform::ScopedLock guard(messengerLock);
+        webLinks.lastURLClicked = page.kind;
     }
-    manager.openXAMJumpUrl(manager.fontServicePageUrl(page.path));
+    openXAMJumpUrl(fontServicePageUrl(page.path));
     if (page.eventCode == nullptr)
         return;
     // Sent whatever the jump link answered.
     AnalyticsEvent event;
     event.eventCode = page.eventCode;
     event.eventSubCode = panel_ids::kNullSubCode;
-    manager.postAnalyticsEvent(event);
+    postAnalyticsEvent(event);
 }
-
-}  // namespace
 
 std::u16string SerifonMessageManager::redirectedFontServiceBase() {
     return applyHostRedirection(currentLocalConfig().get(), settings::fontServiceBaseUrl);
@@ -51,19 +54,19 @@ std::u16string SerifonMessageManager::fontServicePageUrl(std::u16string_view pat
 }
 
 void SerifonMessageManager::openBrowseFontsUrl() {
-    openFixedPage(*this, kBrowsePage);
+    openFixedPage(kBrowsePage);
 }
 
 void SerifonMessageManager::openGetMoreFontsUrl() {
-    openFixedPage(*this, kGetMorePage);
+    openFixedPage(kGetMorePage);
 }
 
 void SerifonMessageManager::openManageFontsUrl() {
-    openFixedPage(*this, kManagePage);
+    openFixedPage(kManagePage);
 }
 
 void SerifonMessageManager::openFooterLinkUrl() {
-    openFixedPage(*this, kFooterPage);
+    openFixedPage(kFooterPage);
 }
 
 void SerifonMessageManager::openFontFamilyUrl(const std::u16string& familyUrl) {
@@ -156,8 +159,8 @@ void SerifonMessageManager::takeProxyCredentials(const XmlDocument& document,
 }
 
 AnswerResult SerifonMessageManager::ShowProxyDialog(const std::u16string&) {
-    if (containerClient)
-        containerClient->showProxyDialog();
+    if (wiring)
+        wiring->containerClient.showProxyDialog(messengerLock);
     return {};
 }
 

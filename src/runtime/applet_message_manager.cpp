@@ -13,14 +13,16 @@ void readArgument(const XmlDocument& arguments, std::u16string_view xpath, std::
 }  // namespace
 
 int AppletMessageManager::initialize(const char16_t* argsXml, const HostInterface* host) {
+    auto taken = std::make_unique<AppletIdentity>(*identity);
     if (host != nullptr)
-        hostFunctions = {host->send, host->log, host->word3, host->word4};
+        taken->hostFunctions = {host->send, host->log, host->word3, host->word4};
     XmlDocument arguments;
     arguments.loadXml(argsXml != nullptr ? std::u16string_view(argsXml) : std::u16string_view());
-    readArgument(arguments, u"//CommandLineArguments/appletID", appletID);
-    readArgument(arguments, u"//CommandLineArguments/appletVersion", appletVersion);
-    readArgument(arguments, u"//CommandLineArguments/appletInstanceID", appletInstanceID);
-    readArgument(arguments, u"//CommandLineArguments/appletDIR", appletDIR);
+    readArgument(arguments, u"//CommandLineArguments/appletID", taken->appletID);
+    readArgument(arguments, u"//CommandLineArguments/appletVersion", taken->appletVersion);
+    readArgument(arguments, u"//CommandLineArguments/appletInstanceID", taken->appletInstanceID);
+    readArgument(arguments, u"//CommandLineArguments/appletDIR", taken->appletDIR);
+    identity = std::move(taken);
     return 1;
 }
 
@@ -31,13 +33,17 @@ int AppletMessageManager::finalize() {
 }
 
 std::u16string AppletMessageManager::sendMessage(AppletMessage& message) {
+    return deliver(message);
+}
+
+std::u16string AppletMessageManager::deliver(AppletMessage& message) const {
     if (message.senderId.empty())
-        message.senderId = appletID;
+        message.senderId = identity->appletID;
     if (message.senderVersion.empty())
-        message.senderVersion = appletVersion;
+        message.senderVersion = identity->appletVersion;
     if (message.senderInstanceId.empty())
-        message.senderInstanceId = appletInstanceID;
-    return hostSend(&hostFunctions, message);
+        message.senderInstanceId = identity->appletInstanceID;
+    return hostSend(&identity->hostFunctions, message);
 }
 
 std::u16string AppletMessageManager::sendBuilt(const std::u16string& receiverType,
@@ -45,6 +51,24 @@ std::u16string AppletMessageManager::sendBuilt(const std::u16string& receiverTyp
                                                const std::u16string& receiverVersion,
                                                const std::u16string& name, std::u16string payload, bool flag0,
                                                bool flag2) {
+    AppletMessage message =
+        built(receiverType, receiverId, receiverVersion, name, std::move(payload), flag0, flag2);
+    return sendMessage(message);
+}
+
+std::u16string AppletMessageManager::sendToAppletHoldingLock(const std::u16string& receiverId,
+                                                             const std::u16string& receiverVersion,
+                                                             const std::u16string& name,
+                                                             std::u16string payload) {
+    AppletMessage message =
+        built(u"Applet", receiverId, receiverVersion, name, std::move(payload), false, false);
+    return deliver(message);
+}
+
+AppletMessage AppletMessageManager::built(const std::u16string& receiverType,
+                                          const std::u16string& receiverId,
+                                          const std::u16string& receiverVersion, const std::u16string& name,
+                                          std::u16string payload, bool flag0, bool flag2) {
     AppletMessage message;
     message.receiverType = receiverType;
     message.receiverId = receiverId;
@@ -53,7 +77,7 @@ std::u16string AppletMessageManager::sendBuilt(const std::u16string& receiverTyp
     message.payload = std::move(payload);
     message.flag0 = flag0 ? 1 : 0;
     message.flag2 = flag2 ? 1 : 0;
-    return sendMessage(message);
+    return message;
 }
 
 std::u16string AppletMessageManager::sendToCore(const std::u16string& name, const std::u16string& payload) {

@@ -7,9 +7,10 @@ namespace glyphdeck {
 CmdCtrClient::CmdCtrClient(const HostFunctions* sendSlot, CmdCtrClientIds ids)
     : sendSlot(sendSlot), ids(std::move(ids)) {}
 
-bool CmdCtrClient::postMessage(const std::u16string& name, const std::u16string& payload,
-                               const std::u16string& receiverId, const std::u16string& receiverVersion,
-                               const std::u16string& receiverInstanceId) {
+bool CmdCtrClient::postMessage(const platform::ReentrantLock&, const std::u16string& name,
+                               const std::u16string& payload, const std::u16string& receiverId,
+                               const std::u16string& receiverVersion,
+                               const std::u16string& receiverInstanceId) const {
     if (name.empty())
         return false;
     AppletMessage message;
@@ -27,8 +28,9 @@ bool CmdCtrClient::postMessage(const std::u16string& name, const std::u16string&
     return true;
 }
 
-bool CmdCtrClient::postToTandrel(const std::u16string& name, const std::u16string& payload) {
-    return postMessage(name, payload, ids::kTandrel, u"", u"");
+bool CmdCtrClient::postToTandrel(const platform::ReentrantLock& stateLock, const std::u16string& name,
+                                 const std::u16string& payload) const {
+    return postMessage(stateLock, name, payload, ids::kTandrel, u"", u"");
 }
 
 }  // namespace glyphdeck

@@ -1,10 +1,12 @@
 // The panel's sender to the host's command centre, which relays messages to the synchronisation
 // service ("TNDL") and to other processes. Their replies come back later as incoming messages, so
-// the command centre's immediate answer is dropped. Holds no mutable state; host threads only.
+// the command centre's immediate answer is dropped. Holds no mutable state; host threads only, never
+// holding the state lock each request names.
 #pragma once
 
 #include <string>
 
+#include "platform/reentrant_lock.h"
 #include "runtime/host_link.h"
 
 namespace glyphdeck {
@@ -21,15 +23,17 @@ class CmdCtrClient {
 
     // Posts one "CmdCtr" message with flag0 set. False, nothing sent, for an empty name; true otherwise,
     // whatever the host answered.
-    bool postMessage(const std::u16string& name, const std::u16string& payload,
-                     const std::u16string& receiverId, const std::u16string& receiverVersion,
-                     const std::u16string& receiverInstanceId);
+    bool postMessage(const platform::ReentrantLock& stateLock, const std::u16string& name,
+                     const std::u16string& payload, const std::u16string& receiverId,
+                     const std::u16string& receiverVersion, const std::u16string& receiverInstanceId) const
+        GD_EXCLUDES(stateLock);
     // postMessage to "TNDL" with empty receiver version and instance id.
-    bool postToTandrel(const std::u16string& name, const std::u16string& payload);
+    bool postToTandrel(const platform::ReentrantLock& stateLock, const std::u16string& name,
+                       const std::u16string& payload) const GD_EXCLUDES(stateLock);
 
   private:
-    const HostFunctions* sendSlot;
-    CmdCtrClientIds ids;
+    const HostFunctions* const sendSlot;
+    const CmdCtrClientIds ids;
 };
 
 }  // namespace glyphdeck

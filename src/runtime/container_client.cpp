@@ -7,20 +7,20 @@
 
 namespace glyphdeck {
 
-ContainerClient::ContainerClient(ContainerClientIds ids, const HostFunctions* sendSlot)
-    : ids(std::move(ids)), sendSlot(sendSlot) {}
+ContainerClient::ContainerClient(ContainerClientIds ids, const HostFunctions* sendSlot, bool hasClientInfo)
+    : ids(std::move(ids)), sendSlot(sendSlot), withClientInfo(hasClientInfo) {}
 
-void ContainerClient::sendRequest(std::u16string& answer, const std::u16string& name,
-                                  const std::u16string& payload, bool flag0, bool flag2,
-                                  bool useAltReceiver) {
+void ContainerClient::sendRequest(const platform::ReentrantLock&, std::u16string& answer,
+                                  const std::u16string& name, const std::u16string& payload, bool flag0,
+                                  bool flag2, bool useAltReceiver) const {
     AppletMessage message = request(name, flag0, flag2, useAltReceiver);
     message.payload = payload;
     answer = hostSend(sendSlot, message);
 }
 
-void ContainerClient::sendSecretRequest(std::u16string& answer, const std::u16string& name,
-                                        const std::u16string& payload, bool flag0, bool flag2,
-                                        bool useAltReceiver) {
+void ContainerClient::sendSecretRequest(const platform::ReentrantLock&, std::u16string& answer,
+                                        const std::u16string& name, const std::u16string& payload, bool flag0,
+                                        bool flag2, bool useAltReceiver) const {
     AppletMessage message = request(name, flag0, flag2, useAltReceiver);
     const ScopedWipe wipeCopy(message.payload);
     message.payload = payload;
@@ -42,16 +42,26 @@ AppletMessage ContainerClient::request(const std::u16string& name, bool flag0, b
     return message;
 }
 
-bool ContainerClient::showProxyDialog() {
+bool ContainerClient::showProxyDialog(const platform::ReentrantLock& stateLock) const {
     std::u16string answer;
-    sendRequest(answer, ids::kShowProxyDialog, u"<container/>", true, false, false);
+    sendRequest(stateLock, answer, ids::kShowProxyDialog, u"<container/>", true, false, false);
     return answer == u"true";
 }
 
-bool ContainerClient::changeNotificationIcon(const NotificationIconData& data) {
-    std::u16string answer;
-    sendRequest(answer, ids::kChangeNotificationIcon, buildNotificationIconXml(data), true, false, false);
-    return answer == u"true";
+bool ContainerClient::changeNotificationIcon(const platform::ReentrantLock&,
+                                             const NotificationIconData& data) const {
+    return sendIcon(data);
+}
+
+bool ContainerClient::changeNotificationIconHoldingLock(const platform::ReentrantLock&,
+                                                        const NotificationIconData& data) const {
+    return sendIcon(data);
+}
+
+bool ContainerClient::sendIcon(const NotificationIconData& data) const {
+    AppletMessage message = request(ids::kChangeNotificationIcon, true, false, false);
+    message.payload = buildNotificationIconXml(data);
+    return hostSend(sendSlot, message) == u"true";
 }
 
 void ContainerClient::getClientInfo(std::array<std::u16string, 3>& info) const {

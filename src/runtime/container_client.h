@@ -1,12 +1,15 @@
 // The panel's sender of requests to the host container "Z4Container_BL": the proxy dialog, the tray
 // icon, alerts and signed-in web pages. Nothing in it changes after construction, so it may be used
-// from host threads and the worker at once.
+// from host threads and the worker at once. Each request names the caller's state lock, so that the
+// compiler sees a host thread never call the host holding it; the worker's one request under the
+// lock has a face of its own that requires it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "platform/reentrant_lock.h"
 #include "runtime/host_link.h"
 
 namespace glyphdeck {
@@ -38,31 +41,39 @@ struct NotificationIconData {
 
 class ContainerClient {
   public:
-    ContainerClient(ContainerClientIds ids, const HostFunctions* sendSlot);
+    // hasClientInfo: whether requests that can carry the client's identity carry it.
+    ContainerClient(ContainerClientIds ids, const HostFunctions* sendSlot, bool hasClientInfo = true);
     virtual ~ContainerClient() = default;
 
     // Sends one request and stores the host's answer (empty when none) in answer.
-    virtual void sendRequest(std::u16string& answer, const std::u16string& name,
-                             const std::u16string& payload, bool flag0, bool flag2, bool useAltReceiver);
+    virtual void sendRequest(const platform::ReentrantLock& stateLock, std::u16string& answer,
+                             const std::u16string& name, const std::u16string& payload, bool flag0,
+                             bool flag2, bool useAltReceiver) const GD_EXCLUDES(stateLock);
     // sendRequest for a payload that carries a secret: the record's copy of it is wiped once the host
     // has answered.
-    void sendSecretRequest(std::u16string& answer, const std::u16string& name, const std::u16string& payload,
-                           bool flag0, bool flag2, bool useAltReceiver);
+    void sendSecretRequest(const platform::ReentrantLock& stateLock, std::u16string& answer,
+                           const std::u16string& name, const std::u16string& payload, bool flag0, bool flag2,
+                           bool useAltReceiver) const GD_EXCLUDES(stateLock);
 
     // True exactly when the container answers "true".
-    bool showProxyDialog();
-    bool changeNotificationIcon(const NotificationIconData& data);
+    bool showProxyDialog(const platform::ReentrantLock& stateLock) const GD_EXCLUDES(stateLock);
+    bool changeNotificationIcon(const platform::ReentrantLock& stateLock,
+                                const NotificationIconData& data) const GD_EXCLUDES(stateLock);
+    // The worker's tray icon, sent while its pass holds the state lock.
+    bool changeNotificationIconHoldingLock(const platform::ReentrantLock& stateLock,
+                                           const NotificationIconData& data) const GD_REQUIRES(stateLock);
     // The client's own sender id, version and instance id.
     void getClientInfo(std::array<std::u16string, 3>& info) const;
-
-    bool hasClientInfo = true;
+    bool hasClientInfo() const { return withClientInfo; }
 
   private:
     // A request to the container without its payload.
     AppletMessage request(const std::u16string& name, bool flag0, bool flag2, bool useAltReceiver) const;
+    bool sendIcon(const NotificationIconData& data) const;
 
-    ContainerClientIds ids;
-    const HostFunctions* sendSlot;
+    const ContainerClientIds ids;
+    const HostFunctions* const sendSlot;
+    const bool withClientInfo;
 };
 
 std::u16string notificationIconTypeName(int32_t iconType);

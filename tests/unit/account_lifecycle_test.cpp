@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "lifecycle_fixture.h"
+#include "manager_test_access.h"
 
 namespace glyphdeck {
 namespace {
@@ -24,8 +25,8 @@ class AccountLifecycleTest : public testing::LifecycleFixture {
         return answer.status != nullptr ? answer.status : u"(none)";
     }
     std::u16string credentials() const {
-        return std::u16string(manager.webLinks.proxyUser.view()) + u"|" +
-               std::u16string(manager.webLinks.proxyPassword.view());
+        return std::u16string(internals(manager).webLinks.proxyUser.view()) + u"|" +
+               std::u16string(internals(manager).webLinks.proxyPassword.view());
     }
 
     // Every member sign-out puts back, with the account's and the fonts model's state.
@@ -33,26 +34,33 @@ class AccountLifecycleTest : public testing::LifecycleFixture {
         std::size_t families = 0;
         {
             platform::ScopedLock guard(const_cast<SerifonMessageManager&>(m).messengerLock);
-            families = m.fontFamilies.size();
+            families = internals(m).fontFamilies.size();
         }
-        return u"signedIn " + number(m.session.signedIn) + u" families " +
-               number(static_cast<int>(families)) + u" fontsInfo " + number(m.session.fontsInfoReceived) +
-               u" proxy [" + std::u16string(m.webLinks.proxyUser.view()) + u"|" +
-               std::u16string(m.webLinks.proxyPassword.view()) + u"] link " +
-               number(static_cast<int>(m.webLinks.lastURLClicked)) + u" [" + m.webLinks.lastFamilyUrl + u"|" +
-               m.webLinks.lastErrorLinkUrl + u"] state " + number(m.view.currentState) + u"/" +
-               number(m.view.previousState) + u" allowed " + number(m.updatesAllowed.load()) + u" waiting " +
-               number(m.view.waitingForFontsInfo) + u" parse " + number(m.view.lastParseCode) + u" visible " +
-               number(m.view.panelVisible) + u" syncOff " + number(m.session.syncOff) + u" loading " +
-               number(m.session.fontsLoadingEnabled) + u" enabled " + number(m.session.glyphdeckEnabled) +
-               u" initialized " + number(m.view.uiInitialized) + u" default " +
-               number(m.session.defaultSyncPreference) + u" changed " + number(m.view.fontDataChanged) +
-               u" inFlight " + number(m.session.prefsUpdateInFlight) + u" freeze " +
-               number(m.deployment.freezePanel) + u" context " + number(m.session.userContextReceived) +
-               u" reapply " + number(m.session.reapplyStateOnUserContext) + u" ids " +
-               number(static_cast<int>(m.view.uiInstanceIds.size())) + u" pending " +
-               number(static_cast<int>(m.session.pendingSyncStatusRequests.size())) + u" lastHidden " +
-               number(m.view.lastHiddenState);
+        return u"signedIn " + number(internals(m).session.signedIn) + u" families " +
+               number(static_cast<int>(families)) + u" fontsInfo " +
+               number(internals(m).session.fontsInfoReceived) + u" proxy [" +
+               std::u16string(internals(m).webLinks.proxyUser.view()) + u"|" +
+               std::u16string(internals(m).webLinks.proxyPassword.view()) + u"] link " +
+               number(static_cast<int>(internals(m).webLinks.lastURLClicked)) + u" [" +
+               internals(m).webLinks.lastFamilyUrl + u"|" + internals(m).webLinks.lastErrorLinkUrl +
+               u"] state " + number(internals(m).view.currentState) + u"/" +
+               number(internals(m).view.previousState) + u" allowed " +
+               number(internals(m).updatesAllowed.load()) + u" waiting " +
+               number(internals(m).view.waitingForFontsInfo) + u" parse " +
+               number(internals(m).view.lastParseCode) + u" visible " +
+               number(internals(m).view.panelVisible) + u" syncOff " + number(internals(m).session.syncOff) +
+               u" loading " + number(internals(m).session.fontsLoadingEnabled) + u" enabled " +
+               number(internals(m).session.glyphdeckEnabled) + u" initialized " +
+               number(internals(m).view.uiInitialized) + u" default " +
+               number(internals(m).session.defaultSyncPreference) + u" changed " +
+               number(internals(m).view.fontDataChanged) + u" inFlight " +
+               number(internals(m).session.prefsUpdateInFlight) + u" freeze " +
+               number(internals(m).deployment.freezePanel) + u" context " +
+               number(internals(m).session.userContextReceived) + u" reapply " +
+               number(internals(m).session.reapplyStateOnUserContext) + u" ids " +
+               number(static_cast<int>(internals(m).view.uiInstanceIds.size())) + u" pending " +
+               number(static_cast<int>(internals(m).session.pendingSyncStatusRequests.size())) +
+               u" lastHidden " + number(internals(m).view.lastHiddenState);
     }
 };
 
@@ -61,25 +69,25 @@ constexpr const char16_t* kSignInWithProxy =
     u"<proxy-password>Pa55-w0rd!</proxy-password></proxy-preferences></SignInData>";
 
 TEST_F(AccountLifecycleTest, SignInBeforeUserContextGreets) {
-    manager.view.uiInitialized = true;
-    manager.view.uiInstanceIds = {u"A"};
-    manager.view.currentState = Synced;
-    manager.view.previousState = SyncOff;
+    internals(manager).view.uiInitialized = true;
+    internals(manager).view.uiInstanceIds = {u"A"};
+    internals(manager).view.currentState = Synced;
+    internals(manager).view.previousState = SyncOff;
 
     EXPECT_EQ(signIn(u"<SignInData/>"), u"Success");
     EXPECT_EQ(peerTraffic(), u"Glyphdeck_UI SWITCH_SCREEN WelcomeScreen\n");
     EXPECT_EQ(
         viewState(),
         u"state 1/3 waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
-    EXPECT_TRUE(manager.session.signedIn);
+    EXPECT_TRUE(internals(manager).session.signedIn);
 }
 
 TEST_F(AccountLifecycleTest, SignInAfterUserContextLeavesTheScreenToThePreference) {
-    manager.view.uiInitialized = true;
-    manager.view.uiInstanceIds = {u"A"};
-    manager.session.userContextReceived = true;
-    manager.view.currentState = manager.view.previousState = Synced;
-    manager.view.waitingForFontsInfo = false;
+    internals(manager).view.uiInitialized = true;
+    internals(manager).view.uiInstanceIds = {u"A"};
+    internals(manager).session.userContextReceived = true;
+    internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+    internals(manager).view.waitingForFontsInfo = false;
 
     EXPECT_EQ(signIn(u"<SignInData/>"), u"Success");
     EXPECT_EQ(peerTraffic(), u"");
@@ -107,12 +115,12 @@ TEST_F(AccountLifecycleTest, SignInTakesTheProxyCredentialsThatAreThere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::u16string(c.payload)));
-        manager.session.signedIn = false;
-        manager.webLinks.proxyUser.assign(u"old-user");
-        manager.webLinks.proxyPassword.assign(u"old-pass");
+        internals(manager).session.signedIn = false;
+        internals(manager).webLinks.proxyUser.assign(u"old-user");
+        internals(manager).webLinks.proxyPassword.assign(u"old-pass");
         EXPECT_EQ(signIn(c.payload), u"Success");
         EXPECT_EQ(credentials(), c.credentials);
-        EXPECT_TRUE(manager.session.signedIn);
+        EXPECT_TRUE(internals(manager).session.signedIn);
     }
 }
 
@@ -150,9 +158,9 @@ TEST_F(AccountLifecycleTest, ServiceStartResendsTheSyncSettingInOfflineMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.defaultSync) + (c.visible ? " visible" : " hidden"));
-        manager.service.tandrelRunning = false;
-        manager.session.defaultSyncPreference = c.defaultSync;
-        manager.session.fontsLoadingEnabled = c.visible;
+        internals(manager).service.tandrelRunning = false;
+        internals(manager).session.defaultSyncPreference = c.defaultSync;
+        internals(manager).session.fontsLoadingEnabled = c.visible;
         host.answer(ids::kContainer, u"IsPanelHidden", u"false");
         host.answer(ids::kPrefs, u"GetValue", c.storedFontSync);
         peerTraffic();
@@ -164,26 +172,26 @@ TEST_F(AccountLifecycleTest, ServiceStartResendsTheSyncSettingInOfflineMode) {
                 : u"TNDL tndl.fonts.UpdatePreferencesRequest " + std::u16string(c.status) + u" " +
                       std::u16string(SerifonMessageManager::offlineModeRequestId) + u"\n";
         EXPECT_EQ(peerTraffic(), expected);
-        EXPECT_TRUE(manager.service.tandrelRunning);
+        EXPECT_TRUE(internals(manager).service.tandrelRunning);
         // The agent's answer to this request is ignored, so nothing else moves now either.
-        EXPECT_EQ(manager.session.defaultSyncPreference, c.defaultSync);
+        EXPECT_EQ(internals(manager).session.defaultSyncPreference, c.defaultSync);
     }
 }
 
 TEST_F(AccountLifecycleTest, OfflineModeNeedsTheServiceStillRunning) {
     makeVisible();
-    manager.service.tandrelRunning = false;
+    internals(manager).service.tandrelRunning = false;
     manager.handleOfflineMode();
     EXPECT_EQ(peerTraffic(), u"");
     EXPECT_EQ(log.logged().back().text, u"TandrelNotLaunched - Returning from handleOfflineMode");
 }
 
 TEST_F(AccountLifecycleTest, ServiceStopOnlyClearsTheRunningFlag) {
-    manager.service.tandrelRunning = true;
-    manager.view.currentState = manager.view.previousState = Synced;
+    internals(manager).service.tandrelRunning = true;
+    internals(manager).view.currentState = internals(manager).view.previousState = Synced;
     const std::u16string before = viewState();
     EXPECT_EQ(manager.tandrelTerminated(u"").status, std::u16string(u"Success"));
-    EXPECT_FALSE(manager.service.tandrelRunning);
+    EXPECT_FALSE(internals(manager).service.tandrelRunning);
     EXPECT_EQ(viewState(), before);
     EXPECT_EQ(peerTraffic(), u"");
 }
@@ -198,44 +206,47 @@ TEST_F(AccountLifecycleTest, SignOutReturnsToAFreshPanel) {
         platform::ScopedLock guard(manager.messengerLock);
         FontFamily family;
         family.familyName = u"Alder Sans";
-        storeFontFamily(manager.fontFamilies, &family);
+        storeFontFamily(internals(manager).fontFamilies, &family);
     }
-    manager.session.fontsInfoReceived = true;
-    manager.webLinks.lastURLClicked = LinkKind::ManageFonts;
-    manager.webLinks.lastFamilyUrl = u"https://kernwell.example/fonts/alder";
-    manager.webLinks.lastErrorLinkUrl = u"https://kernwell.example/help";
-    manager.view.currentState = manager.view.previousState = Synced;
-    manager.updatesAllowed = false;
-    manager.view.waitingForFontsInfo = false;
-    manager.view.lastParseCode = 1;
-    manager.view.panelVisible = true;
-    manager.session.syncOff = false;
-    manager.session.fontsLoadingEnabled = true;
-    manager.session.glyphdeckEnabled = false;
-    manager.session.defaultSyncPreference = kDefaultSyncOff;
-    manager.view.fontDataChanged = true;
-    manager.session.prefsUpdateInFlight = true;
-    manager.deployment.freezePanel = true;
-    manager.session.userContextReceived = true;
-    manager.session.reapplyStateOnUserContext = false;
-    manager.session.pendingSyncStatusRequests[u"ext-1"] = PendingSyncStatusRequest{u"ON", AppletMessage()};
-    manager.view.lastHiddenState = true;
+    internals(manager).session.fontsInfoReceived = true;
+    internals(manager).webLinks.lastURLClicked = LinkKind::ManageFonts;
+    internals(manager).webLinks.lastFamilyUrl = u"https://kernwell.example/fonts/alder";
+    internals(manager).webLinks.lastErrorLinkUrl = u"https://kernwell.example/help";
+    internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+    internals(manager).updatesAllowed = false;
+    internals(manager).view.waitingForFontsInfo = false;
+    internals(manager).view.lastParseCode = 1;
+    internals(manager).view.panelVisible = true;
+    internals(manager).session.syncOff = false;
+    internals(manager).session.fontsLoadingEnabled = true;
+    internals(manager).session.glyphdeckEnabled = false;
+    internals(manager).session.defaultSyncPreference = kDefaultSyncOff;
+    internals(manager).view.fontDataChanged = true;
+    internals(manager).session.prefsUpdateInFlight = true;
+    internals(manager).deployment.freezePanel = true;
+    internals(manager).session.userContextReceived = true;
+    internals(manager).session.reapplyStateOnUserContext = false;
+    internals(manager).session.pendingSyncStatusRequests[u"ext-1"] =
+        PendingSyncStatusRequest{u"ON", AppletMessage()};
+    internals(manager).view.lastHiddenState = true;
     // What sign-out keeps.
-    manager.service.tandrelRunning = true;
-    manager.service.sessionRequestId = u"{SESSION}";
-    manager.locale = u"de_DE";
-    PanelTexts edited = *manager.texts;
+    internals(manager).service.tandrelRunning = true;
+    internals(manager).service.sessionRequestId = u"{SESSION}";
+    internals(manager).locale = u"de_DE";
+    PanelTexts edited = *internals(manager).texts;
     edited.retryText = u"Erneut";
     manager.publishTexts(std::move(edited));
-    manager.deployment.deploymentState = DeploymentState::UpdateError;
-    manager.deployment.lastDeploymentScreen = u"<message/>";
+    internals(manager).deployment.deploymentState = DeploymentState::UpdateError;
+    internals(manager).deployment.lastDeploymentScreen = u"<message/>";
     peerTraffic();
 
     EXPECT_EQ(signOut(), u"Success");
     EXPECT_EQ(signOutState(manager), freshState);
-    EXPECT_EQ(manager.service.sessionRequestId + u" " + manager.locale + u" " + manager.texts->retryText +
-                  u" " + number(static_cast<int>(manager.deployment.deploymentState)) + u" " +
-                  manager.deployment.lastDeploymentScreen + u" " + number(manager.service.tandrelRunning),
+    EXPECT_EQ(internals(manager).service.sessionRequestId + u" " + internals(manager).locale + u" " +
+                  internals(manager).texts->retryText + u" " +
+                  number(static_cast<int>(internals(manager).deployment.deploymentState)) + u" " +
+                  internals(manager).deployment.lastDeploymentScreen + u" " +
+                  number(internals(manager).service.tandrelRunning),
               u"{SESSION} de_DE Erneut 5 <message/> 1");
     // The pending request's sender gets no reply.
     EXPECT_EQ(peerTraffic(), u"Glyphdeck_UI SIGNOUT\n");
@@ -249,7 +260,7 @@ TEST_F(AccountLifecycleTest, SignOutTellsTheUiEvenBeforeInit) {
 }
 
 TEST_F(AccountLifecycleTest, InitAfterSignOutGreetsAgain) {
-    manager.session.userContextReceived = true;
+    internals(manager).session.userContextReceived = true;
     manager.Init(messageWith(u"<data><uiInstanceID>A</uiInstanceID></data>"));
     signOut();
     peerTraffic();
@@ -293,7 +304,7 @@ TEST(AccountLifecycleWithWorkerTest, SignOutAndInitKeepClearOfTheWorkersPass) {
             manager.Init(init);
             {
                 platform::ScopedLock guard(manager.messengerLock);
-                manager.session.syncOff = false;
+                internals(manager).session.syncOff = false;
             }
             manager.FontsInfoPush(
                 u"<push><font><id>f-1</id><status>downloading</status>"
@@ -303,7 +314,7 @@ TEST(AccountLifecycleWithWorkerTest, SignOutAndInitKeepClearOfTheWorkersPass) {
         manager.ShuttingDown(u"");
         EXPECT_GE(workerPasses.load(), 20);
         platform::ScopedLock guard(manager.messengerLock);
-        EXPECT_TRUE(manager.fontFamilies.empty());
+        EXPECT_TRUE(internals(manager).fontFamilies.empty());
     }
     setHostLog(nullptr);
 }

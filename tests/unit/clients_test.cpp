@@ -10,6 +10,9 @@
 namespace glyphdeck {
 namespace {
 
+// The state lock the requests name; never held here.
+platform::ReentrantLock stateLock;
+
 using testing::kDeclaration;
 using testing::RecordingHost;
 
@@ -20,7 +23,7 @@ class CmdCtrClientTest : public ::testing::Test {
 };
 
 TEST_F(CmdCtrClientTest, PostToTandrel) {
-    EXPECT_TRUE(client.postToTandrel(u"tndl.fonts.FontsInfoRequest", u"<r/>"));
+    EXPECT_TRUE(client.postToTandrel(stateLock, u"tndl.fonts.FontsInfoRequest", u"<r/>"));
     ASSERT_EQ(host.sent().size(), 1u);
     EXPECT_EQ(host.last().route(),
               u"v4 CmdCtr TNDL// <- Glyphdeck_BL/2.5/inst-7 tndl.fonts.FontsInfoRequest f1100000");
@@ -28,25 +31,25 @@ TEST_F(CmdCtrClientTest, PostToTandrel) {
 }
 
 TEST_F(CmdCtrClientTest, PostMessageToAnyReceiver) {
-    EXPECT_TRUE(client.postMessage(u"QHXN.CmdCntr.registerMsg", u"", u"", u"", u""));
-    EXPECT_TRUE(client.postMessage(u"Reply", u"", u"Proc", u"4.0", u"p-1"));
+    EXPECT_TRUE(client.postMessage(stateLock, u"QHXN.CmdCntr.registerMsg", u"", u"", u"", u""));
+    EXPECT_TRUE(client.postMessage(stateLock, u"Reply", u"", u"Proc", u"4.0", u"p-1"));
     EXPECT_EQ(host.sent()[0].route(),
               u"v4 CmdCtr // <- Glyphdeck_BL/2.5/inst-7 QHXN.CmdCntr.registerMsg f1100000");
     EXPECT_EQ(host.sent()[1].route(), u"v4 CmdCtr Proc/4.0/p-1 <- Glyphdeck_BL/2.5/inst-7 Reply f1100000");
 }
 
 TEST_F(CmdCtrClientTest, EmptyNameIsRefusedAndSendsNothing) {
-    EXPECT_FALSE(client.postMessage(u"", u"<r/>", u"TNDL", u"", u""));
-    EXPECT_FALSE(client.postToTandrel(u"", u""));
+    EXPECT_FALSE(client.postMessage(stateLock, u"", u"<r/>", u"TNDL", u"", u""));
+    EXPECT_FALSE(client.postToTandrel(stateLock, u"", u""));
     EXPECT_TRUE(host.sent().empty());
 }
 
 TEST_F(CmdCtrClientTest, AnswerDoesNotMatter) {
     host.answer(u"TNDL", u"x", u"false");
-    EXPECT_TRUE(client.postToTandrel(u"x", u""));
+    EXPECT_TRUE(client.postToTandrel(stateLock, u"x", u""));
     const HostFunctions none;
     CmdCtrClient silent(&none, {});
-    EXPECT_TRUE(silent.postToTandrel(u"x", u""));
+    EXPECT_TRUE(silent.postToTandrel(stateLock, u"x", u""));
 }
 
 // The panel's container client against a recording host.
@@ -64,8 +67,8 @@ class ProxyDialogAnswerTest
 TEST_P(ProxyDialogAnswerTest, OnlyExactTrueIsTrue) {
     host.answer(u"Z4Container_BL", u"ShowProxyDialog", GetParam().first);
     host.answer(u"Z4Container_BL", u"ChangeNotificationIcon", GetParam().first);
-    EXPECT_EQ(client.showProxyDialog(), GetParam().second);
-    EXPECT_EQ(client.changeNotificationIcon({}), GetParam().second);
+    EXPECT_EQ(client.showProxyDialog(stateLock), GetParam().second);
+    EXPECT_EQ(client.changeNotificationIcon(stateLock, {}), GetParam().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ProxyDialogAnswerTest,
@@ -77,14 +80,14 @@ INSTANTIATE_TEST_SUITE_P(Answers, ProxyDialogAnswerTest,
                                            std::pair{std::optional<std::u16string>(), false}));
 
 TEST_F(ContainerClientTest, ShowProxyDialogRequest) {
-    client.showProxyDialog();
+    client.showProxyDialog(stateLock);
     EXPECT_EQ(host.last().route(),
               u"v4 Applet Z4Container_BL/1.0/ <- Glyphdeck_BL/1.0/inst-7 ShowProxyDialog f1100000");
     EXPECT_EQ(host.last().payload, u"<container/>");
 }
 
 TEST_F(ContainerClientTest, NotificationIconRequest) {
-    client.changeNotificationIcon({2, true, 12});
+    client.changeNotificationIcon(stateLock, {2, true, 12});
     EXPECT_EQ(host.last().route(),
               u"v4 Applet Z4Container_BL/1.0/ <- Glyphdeck_BL/1.0/inst-7 ChangeNotificationIcon f1100000");
     EXPECT_EQ(host.last().payload,
@@ -135,10 +138,10 @@ TEST(ContainerClient, SendRequestReceiverChoice) {
     ContainerClient withAlt({u"S", u"2", u"i", u"Main", u"Alt", u"3", u"Container"}, host.functions());
     ContainerClient withoutAlt({u"S", u"2", u"i", u"Main", u"", u"3", u""}, host.functions());
     std::u16string answer = u"old";
-    withAlt.sendRequest(answer, u"N", u"p", false, true, true);
+    withAlt.sendRequest(stateLock, answer, u"N", u"p", false, true, true);
     EXPECT_EQ(answer, u"");
-    withAlt.sendRequest(answer, u"N", u"p", false, false, false);
-    withoutAlt.sendRequest(answer, u"N", u"p", true, false, true);
+    withAlt.sendRequest(stateLock, answer, u"N", u"p", false, false, false);
+    withoutAlt.sendRequest(stateLock, answer, u"N", u"p", true, false, true);
     ASSERT_EQ(host.sent().size(), 3u);
     EXPECT_EQ(host.sent()[0].route(), u"v4 Container Alt/3/ <- S/2/i N f0110000");
     EXPECT_EQ(host.sent()[1].route(), u"v4 Container Main/3/ <- S/2/i N f0100000");
@@ -148,7 +151,7 @@ TEST(ContainerClient, SendRequestReceiverChoice) {
 TEST_F(ContainerClientTest, SendRequestHandsBackTheAnswer) {
     host.answer(u"Z4Container_BL", u"OpenXAMJumpURL", u"190");
     std::u16string answer;
-    client.sendRequest(answer, u"OpenXAMJumpURL", u"<JumpUrlData/>", false, false, false);
+    client.sendRequest(stateLock, answer, u"OpenXAMJumpURL", u"<JumpUrlData/>", false, false, false);
     EXPECT_EQ(answer, u"190");
 }
 
@@ -156,14 +159,14 @@ TEST_F(ContainerClientTest, ClientInfoIsTheSenderIdentity) {
     std::array<std::u16string, 3> info;
     client.getClientInfo(info);
     EXPECT_EQ(info[0] + u"/" + info[1] + u"/" + info[2], u"Glyphdeck_BL/1.0/inst-7");
-    EXPECT_TRUE(client.hasClientInfo);
+    EXPECT_TRUE(client.hasClientInfo());
 }
 
 TEST(ContainerClient, WithoutSendFunctionEveryRequestFails) {
     const HostFunctions none;
     ContainerClient client({u"S", u"2", u"i", u"Main", u"", u"3", u""}, &none);
-    EXPECT_FALSE(client.showProxyDialog());
-    EXPECT_FALSE(client.changeNotificationIcon({}));
+    EXPECT_FALSE(client.showProxyDialog(stateLock));
+    EXPECT_FALSE(client.changeNotificationIcon(stateLock, {}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "deployment_fixture.h"
+#include "manager_test_access.h"
 #include "runtime/analytics_event.h"
 
 namespace glyphdeck {
@@ -43,8 +44,8 @@ TEST_F(DeploymentTest, RetryInstallsSilentlyAndShowsTheAutoUpdateScreen) {
         {DeploymentState::None, u"QHXN_ASSETS_UPDATE_CLICKED"},
     };
     for (const auto& [state, eventCode] : cases) {
-        manager.deployment.deploymentState = state;
-        manager.deployment.freezePanel = true;
+        internals(manager).deployment.deploymentState = state;
+        internals(manager).deployment.freezePanel = true;
         host.clearSent();
         EXPECT_EQ(answerOf(manager.OnRetryUpdateButtonClick(u"")), u"text []");
         EXPECT_EQ(
@@ -57,8 +58,8 @@ TEST_F(DeploymentTest, RetryInstallsSilentlyAndShowsTheAutoUpdateScreen) {
                 u"<deploymentState>AutoUpdate</deploymentState><header>Halcyra update in progress</header>"
                 u"<desc>Please wait...</desc><showSpinner>true</showSpinner><showError>false</showError>"
                 u"</message>\n");
-        EXPECT_EQ(manager.deployment.deploymentState, state);
-        EXPECT_TRUE(manager.deployment.freezePanel);
+        EXPECT_EQ(internals(manager).deployment.deploymentState, state);
+        EXPECT_TRUE(internals(manager).deployment.freezePanel);
     }
 }
 
@@ -101,7 +102,7 @@ TEST_F(DeploymentTest, PinsShowOnlyWhileThePanelIsNotVisible) {
          u"<count>0</count></NotificationIconData>\n"},
     };
     for (const PinCase& c : cases) {
-        manager.view.panelVisible = c.panelVisible;
+        internals(manager).view.panelVisible = c.panelVisible;
         host.clearSent();
         const std::u16string operation = c.operation;
         if (operation == u"clear")
@@ -113,7 +114,7 @@ TEST_F(DeploymentTest, PinsShowOnlyWhileThePanelIsNotVisible) {
 }
 
 TEST_F(DeploymentTest, HidingAPinIsSentWhateverThePanelShows) {
-    manager.view.panelVisible = true;
+    internals(manager).view.panelVisible = true;
     manager.setPinStatus(u"showBadge", false);
     EXPECT_EQ(sentNames(), u"SetPinStatus");
     EXPECT_EQ(logText(), u"30 SerifonBL/GLYPHDECK// Request to change showBadge status\n");
@@ -123,22 +124,20 @@ TEST_F(DeploymentTest, HidingAPinIsSentWhateverThePanelShows) {
 // still answer as they always do and send what they can.
 TEST(DeploymentWithoutHost, HandlersAnswerWithoutContainerOrSendFunction) {
     SerifonMessageManager manager(WorkerTiming{std::chrono::milliseconds(5), std::chrono::milliseconds(20)});
-    manager.initDeploymentStates();
     AppletMessage message;
     message.payload = u"<data><selfupdate>false</selfupdate><eventType>Install-Error</eventType></data>";
     EXPECT_EQ(std::u16string(manager.FinalizeSyncWorkflow(message).status), u"Success");
     EXPECT_EQ(std::u16string(manager.OnLearnMoreLinkClick(u"").status), u"Success");
     EXPECT_EQ(manager.OnRetryUpdateButtonClick(u"").status, nullptr);
     EXPECT_EQ(manager.InitSyncWorkflow(message).status, nullptr);
-    EXPECT_EQ(manager.deployment.deploymentState, DeploymentState::None);
+    EXPECT_EQ(internals(manager).deployment.deploymentState, DeploymentState::None);
 }
 
 // The host may deliver the workflow's events and the UI module's messages on different threads at
 // once; the screen and state they share must stay whole (the sanitizer build sees any overlap).
 TEST(DeploymentWithoutHost, WorkflowMessagesFromTwoHostThreads) {
     SerifonMessageManager manager(WorkerTiming{std::chrono::milliseconds(5), std::chrono::milliseconds(20)});
-    manager.initDeploymentStates();
-    PanelTexts edited = *manager.texts;
+    PanelTexts edited = *internals(manager).texts;
     edited.checkingForUpdateText = u"Checking for update";
     edited.retryText = u"Retry";
     manager.publishTexts(std::move(edited));
@@ -160,7 +159,7 @@ TEST(DeploymentWithoutHost, WorkflowMessagesFromTwoHostThreads) {
     }
     workflow.join();
     XmlDocument screen;
-    EXPECT_TRUE(screen.loadXml(manager.deployment.lastDeploymentScreen));
+    EXPECT_TRUE(screen.loadXml(internals(manager).deployment.lastDeploymentScreen));
 }
 
 }  // namespace

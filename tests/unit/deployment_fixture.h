@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "manager_test_access.h"
 #include "panel/serifon_message_manager.h"
 #include "recording_host.h"
 #include "runtime/xml_document.h"
@@ -23,12 +24,8 @@ class DeploymentTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const HostInterface functions = host.hostInterface();
-        manager.AppletMessageManager::initialize(kArgs, &functions);
-        manager.containerClient = std::make_unique<ContainerClient>(
-            ContainerClientIds{u"Glyphdeck_BL", u"1.0", u"inst-7", u"Z4Container_BL", u"", u"1.0", u""},
-            manager.getHostInterface());
-        manager.initDeploymentStates();
-        PanelTexts edited = *manager.texts;
+        manager.wire(kArgs, &functions);
+        PanelTexts edited = *internals(manager).texts;
         edited.checkingForUpdateText = u"Checking for update";
         edited.updateHXComponentsProgressHeaderText = u"Halcyra update in progress";
         edited.updateHXComponentsProgressDescText = u"Please wait...";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "deployment_fixture.h"
+#include "manager_test_access.h"
 #include "runtime/text_utils.h"
 #include "runtime/utf.h"
 
@@ -52,7 +53,7 @@ std::u16string progressScreen(const std::u16string& progress) {
 
 TEST_F(DeploymentTest, EventTypesMapToTheirStatesExactly) {
     std::u16string table;
-    for (const auto& [eventType, state] : manager.deploymentStates)
+    for (const auto& [eventType, state] : internals(manager).deploymentStates)
         table += eventType + u"=" + intToWString(static_cast<int>(state)) + u" ";
     EXPECT_EQ(table,
               u"Install-Error=3 Install-Progress=2 Install-Start=1 Update-Error=5 Update-Progress=6 "
@@ -106,8 +107,8 @@ TEST_F(DeploymentTest, EachEventShowsItsScreen) {
         EXPECT_EQ(host.last().payload, c.screen);
         EXPECT_EQ(host.last().route(), u"v4 Applet Glyphdeck_UI/1.0/ <- Glyphdeck_BL/2.5/inst-7 " +
                                            std::u16string(kScreenName) + u" f0100000");
-        EXPECT_EQ(manager.deployment.lastDeploymentScreen, c.screen);
-        EXPECT_EQ(manager.deployment.deploymentState, c.state);
+        EXPECT_EQ(internals(manager).deployment.lastDeploymentScreen, c.screen);
+        EXPECT_EQ(internals(manager).deployment.deploymentState, c.state);
     }
 }
 
@@ -115,14 +116,14 @@ TEST_F(DeploymentTest, ProgressTextFillsOnlyTheFirstMarker) {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
         {u"{0}%", u"42%"}, {u"Undefined", u"Undefined"}, {u"{0} of {0}", u"42 of {0}"}, {u"", u""}};
     for (const auto& [text, expected] : cases) {
-        PanelTexts edited = *manager.texts;
+        PanelTexts edited = *internals(manager).texts;
         edited.progressPercentageText = text;
         manager.publishTexts(std::move(edited));
         finalize(
             data({{u"eventType", u"Install-Progress"}, {u"selfupdate", u"false"}, {u"progress", u"42"}}));
         XmlDocument screen;
         std::u16string progress;
-        screen.loadXml(manager.deployment.lastDeploymentScreen);
+        screen.loadXml(internals(manager).deployment.lastDeploymentScreen);
         screen.getNodeText(u"//message/progress", progress);
         EXPECT_EQ(progress, expected);
     }
@@ -147,7 +148,7 @@ TEST_F(DeploymentTest, BuilderWritesOnlyTheElementsItHasTextsFor) {
     for (const auto& [buttons, expected] : cases) {
         manager.ShowSyncPackageInstallUpdateErrorScreen(u"Error", u"", u"", buttons.first, u"",
                                                         buttons.second, u"OnLater", false, true, u"", u"");
-        EXPECT_EQ(manager.deployment.lastDeploymentScreen, kDeclaration + expected);
+        EXPECT_EQ(internals(manager).deployment.lastDeploymentScreen, kDeclaration + expected);
     }
     EXPECT_EQ(sentNames(), u"");
 }
@@ -188,13 +189,14 @@ TEST_F(DeploymentTest, FreezePanelAndIncompleteOrUnknownEvents) {
         {false, std::u16string(1, char16_t(0xD800)), u"status Undefined frozen=0 state=7 sent=[]"},
     };
     for (const FreezeCase& c : cases) {
-        manager.deployment.freezePanel = c.frozenBefore;
-        manager.deployment.deploymentState = DeploymentState::None;
+        internals(manager).deployment.freezePanel = c.frozenBefore;
+        internals(manager).deployment.deploymentState = DeploymentState::None;
         host.clearSent();
         const std::u16string answer = answerOf(finalize(c.payload));
-        EXPECT_EQ(answer + u" frozen=" + intToWString(manager.deployment.freezePanel) + u" state=" +
-                      intToWString(static_cast<int>(manager.deployment.deploymentState)) + u" sent=[" +
-                      sentNames() + u"]",
+        EXPECT_EQ(answer + u" frozen=" + intToWString(internals(manager).deployment.freezePanel) +
+                      u" state=" +
+                      intToWString(static_cast<int>(internals(manager).deployment.deploymentState)) +
+                      u" sent=[" + sentNames() + u"]",
                   c.expected);
     }
 }
@@ -213,13 +215,13 @@ TEST_F(DeploymentTest, EventLogsThePayloadThePinAndTheScreen) {
                   u"\n30 SerifonBL/GLYPHDECK// Request to change showBadge status\n"
                   u"30 SerifonBL/GLYPHDECK// Inside: ShowSyncPackageInstallUpdateErrorScreen: setting in "
                   u"set :" +
-                  manager.deployment.lastDeploymentScreen + u"\n");
+                  internals(manager).deployment.lastDeploymentScreen + u"\n");
 }
 
 TEST_F(DeploymentTest, InitSyncWorkflowEndsTheWorkflow) {
     event(u"Install-Error");
-    ASSERT_TRUE(manager.deployment.freezePanel);
-    manager.view.panelVisible = true;
+    ASSERT_TRUE(internals(manager).deployment.freezePanel);
+    internals(manager).view.panelVisible = true;
     host.clearSent();
     log.clear();
 
@@ -233,9 +235,9 @@ TEST_F(DeploymentTest, InitSyncWorkflowEndsTheWorkflow) {
         u"<?xml "
         u"version=\"1.0\"?><NotificationIconData><iconType>normal</iconType><showCount>false</showCount>"
         u"<count>0</count></NotificationIconData>\n");
-    EXPECT_FALSE(manager.deployment.freezePanel);
-    EXPECT_EQ(manager.deployment.deploymentState, DeploymentState::None);
-    EXPECT_EQ(manager.deployment.lastDeploymentScreen, u"");
+    EXPECT_FALSE(internals(manager).deployment.freezePanel);
+    EXPECT_EQ(internals(manager).deployment.deploymentState, DeploymentState::None);
+    EXPECT_EQ(internals(manager).deployment.lastDeploymentScreen, u"");
     EXPECT_EQ(logText(),
               u"30 SerifonBL/GLYPHDECK// Inside: InitSyncWorkflow. Starting/Continue syncing activity\n"
               u"30 SerifonBL/GLYPHDECK// Request to change showBadge status\n");
@@ -273,16 +275,16 @@ TEST_F(DeploymentTest, RefreshReissuesTheScreenOfTheState) {
         {u"Install-Error", u"false", false, true, false, u"[] -"},
     };
     for (const RefreshCase& c : cases) {
-        manager.deployment.deploymentState = DeploymentState::None;
-        manager.deployment.lastDeploymentScreen.clear();
-        manager.view.panelVisible = false;
+        internals(manager).deployment.deploymentState = DeploymentState::None;
+        internals(manager).deployment.lastDeploymentScreen.clear();
+        internals(manager).view.panelVisible = false;
         if (c.eventType != nullptr)
             event(c.eventType, c.selfUpdate);
         if (c.retryClicked)
             manager.OnRetryUpdateButtonClick(u"");
         if (c.workflowEnded)
             initSync();
-        manager.view.panelVisible = c.panelVisible;
+        internals(manager).view.panelVisible = c.panelVisible;
         host.clearSent();
         manager.refreshDeploymentScreen();
         EXPECT_EQ(u"[" + sentNames() + u"] " + lastScreenKind(), c.expected);
@@ -306,7 +308,7 @@ TEST_F(DeploymentTest, InitOfTheUiModuleShowsTheStoredScreenAgain) {
         }
         return names;
     };
-    manager.view.panelVisible = true;
+    internals(manager).view.panelVisible = true;
     event(u"Install-Error");
     EXPECT_EQ(deploymentMessagesOfInit(),
               u"INIT SetPinStatus ChangeNotificationIcon ShowSyncPackageInstallUpdateErrorScreen ");
@@ -337,7 +339,7 @@ TEST_F(DeploymentTest, WorkflowMessagesReachTheirHandlersByName) {
         manager.processMessage(name, message.payload, answer, message);
         EXPECT_EQ(answerOf(answer), expected);
     }
-    EXPECT_EQ(manager.deployment.deploymentState, DeploymentState::None);
+    EXPECT_EQ(internals(manager).deployment.deploymentState, DeploymentState::None);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "glyphdeck_settings.h"
+#include "manager_test_access.h"
 #include "web_links_fixture.h"
 
 namespace glyphdeck {
@@ -134,8 +135,8 @@ TEST_F(ErrorDialog, TheLinkIsRememberedBeforeTheJumpRequestGoesOut) {
     // other way round from the panel's logging.
     host.onSend([&](const testing::SentRecord& record) {
         if (record.messageName == u"OpenXAMJumpURL")
-            rememberedWhenSent = intToWString(static_cast<int>(manager.webLinks.lastURLClicked)) + u" " +
-                                 manager.webLinks.lastErrorLinkUrl;
+            rememberedWhenSent = intToWString(static_cast<int>(internals(manager).webLinks.lastURLClicked)) +
+                                 u" " + internals(manager).webLinks.lastErrorLinkUrl;
     });
     manager.ErrorDialogCallBack(u"<errorType>conflict</errorType>");
     EXPECT_EQ(rememberedWhenSent,

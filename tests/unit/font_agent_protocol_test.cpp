@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lifecycle_fixture.h"
+#include "manager_test_access.h"
 #include "runtime/handler_maps.h"
 #include "runtime/text_utils.h"
 #include "runtime/utf.h"
@@ -33,14 +34,14 @@ class FontAgentProtocolTest : public testing::LifecycleFixture {
   protected:
     void SetUp() override {
         LifecycleFixture::SetUp();
-        manager.locale = u"en_US";
+        internals(manager).locale = u"en_US";
     }
 
     // The store, one line per family: key, the family's names and URL, status, and its fonts with
     // their full names.
     std::u16string families() const {
         std::u16string text;
-        for (const auto& [key, family] : manager.fontFamilies) {
+        for (const auto& [key, family] : internals(manager).fontFamilies) {
             text += key + u" {" + family.familyName + u"|" + family.nonLocalizedName + u"|" +
                     family.familyURL + u"} " + number(family.currStatus) +
                     (family.updated ? u" updated" : u"") + u" [";
@@ -164,7 +165,7 @@ void PrintTo(const LocaleCase& c, std::ostream* os) {
 class LocaleMatchTest : public FontAgentProtocolTest, public ::testing::WithParamInterface<LocaleCase> {};
 
 TEST_P(LocaleMatchTest, PicksTheLocalizedNames) {
-    manager.locale = GetParam().locale;
+    internals(manager).locale = GetParam().locale;
     const std::u16string properties =
         familyProperties(u"Serif") + u"<i18n><locales>" + GetParam().entries + u"</locales></i18n>";
     manager.parseFontsInfo(fontsInfo(fontXml(u"a", u"activated", properties.c_str())), 1);
@@ -229,7 +230,7 @@ TEST_F(FontAgentProtocolTest, ReadsEveryPropertyOfAFont) {
             u"<sortOrder>7</sortOrder><familyURL>/serif</familyURL><fullName>ignored</fullName>"
             u"</properties></font>"),
         1);
-    const Font& font = manager.fontFamilies.at(u"Serif").fonts.at(0);
+    const Font& font = internals(manager).fontFamilies.at(u"Serif").fonts.at(0);
     EXPECT_EQ(font.id + u"|" + font.fullName + u"|" + font.status + u"|" + font.conflictingFontName + u"|" +
                   font.variationName + u"|" + font.sortOrder + u"|" + font.owner + u"|" + font.installState +
                   u"|" + font.installStateUpdatedAt + u"|" + font.expiredAt + u"|" + font.syncFontId + u"|" +
@@ -269,7 +270,7 @@ TEST_F(FontAgentProtocolTest, LogsTheLocaleOncePerPropertiesElement) {
 }
 
 TEST_F(FontAgentProtocolTest, FontsInfoResponseReadsTheFirstFontListAndLogsIt) {
-    manager.view.panelVisible = true;
+    internals(manager).view.panelVisible = true;
     const AnswerResult answer = manager.FontsInfoResponse(
         u"<response><fontsInfo>" + fontXml(u"a", u"activated", kSerif.c_str()) + u"</fontsInfo><fontsInfo>" +
         fontXml(u"b", u"activated", kSerif.c_str()) + u"</fontsInfo></response>");
@@ -288,11 +289,11 @@ TEST_F(FontAgentProtocolTest, FontsInfoResponseReadsTheFirstFontListAndLogsIt) {
     EXPECT_EQ(families(), u"Serif {Serif|Serif|} 2 updated [a Serif Regular activated]\n");
     EXPECT_EQ(viewState(),
               u"state 0/0 waiting 0 ids  parse 3 allowed 1 visible 1 inFlight 0 initialized 0 fontsInfo 1");
-    EXPECT_TRUE(manager.view.fontDataChanged);
+    EXPECT_TRUE(internals(manager).view.fontDataChanged);
 }
 
 TEST_F(FontAgentProtocolTest, FontsInfoPushLogsTheWholePayloadAndSetsTheErrorPinLine) {
-    manager.session.syncOff = false;
+    internals(manager).session.syncOff = false;
     const std::u16string push = u"<push>" + fontXml(u"a", u"downloadFailed", kSerif.c_str()) + u"</push>";
     EXPECT_EQ(status(manager.FontsInfoPush(push)), u"Success");
     EXPECT_EQ(
@@ -315,10 +316,10 @@ TEST_F(FontAgentProtocolTest, HandleVexliteMessageRecordsEachParseAndEndsTheWait
     manager.handleVexliteMessage(fontsInfo(fontXml(u"a", u"downloadFailed", kSerif.c_str())), 1);
     EXPECT_EQ(viewState(),
               u"state 0/0 waiting 0 ids  parse 2 allowed 1 visible 0 inFlight 0 initialized 0 fontsInfo 0");
-    manager.view.fontDataChanged = false;
+    internals(manager).view.fontDataChanged = false;
     manager.handleVexliteMessage(fontsInfo(fontXml(u"b", u"activated", kSerif.c_str())), 7);
-    EXPECT_EQ(manager.view.lastParseCode, 0);
-    EXPECT_TRUE(manager.view.fontDataChanged);
+    EXPECT_EQ(internals(manager).view.lastParseCode, 0);
+    EXPECT_TRUE(internals(manager).view.fontDataChanged);
     EXPECT_EQ(families(),
               u"Serif {Serif|Serif|} 3 updated [a Serif Regular downloadFailed] a=downloadFailed\n");
 }
@@ -340,11 +341,11 @@ class BadResponseTest : public FontAgentProtocolTest,
 // Whatever arrives counts as the answer: the flags move on and the host gets "Success".
 TEST_P(BadResponseTest, StillCountsAsTheAnswer) {
     EXPECT_EQ(status(manager.FontsInfoResponse(GetParam().payload)), u"Success");
-    EXPECT_EQ(manager.view.lastParseCode, GetParam().code);
+    EXPECT_EQ(internals(manager).view.lastParseCode, GetParam().code);
     EXPECT_EQ(families(), GetParam().families);
-    EXPECT_TRUE(manager.session.fontsInfoReceived);
-    EXPECT_TRUE(manager.view.fontDataChanged);
-    EXPECT_FALSE(manager.view.waitingForFontsInfo);
+    EXPECT_TRUE(internals(manager).session.fontsInfoReceived);
+    EXPECT_TRUE(internals(manager).view.fontDataChanged);
+    EXPECT_FALSE(internals(manager).view.waitingForFontsInfo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -377,16 +378,16 @@ TEST_F(FontAgentProtocolTest, AHugeFontListIsReadWhole) {
             fontXml(intToWString(i), u"activated", familyProperties(u"F" + intToWString(i / 10)).c_str());
     EXPECT_EQ(status(manager.FontsInfoResponse(u"<response>" + fontsInfo(fonts) + u"</response>")),
               u"Success");
-    EXPECT_EQ(manager.view.lastParseCode, 3);
-    EXPECT_EQ(manager.fontFamilies.size(), kFonts / 10u);
-    EXPECT_EQ(manager.fontFamilies.at(u"F1999").fonts.back().id, u"19999");
+    EXPECT_EQ(internals(manager).view.lastParseCode, 3);
+    EXPECT_EQ(internals(manager).fontFamilies.size(), kFonts / 10u);
+    EXPECT_EQ(internals(manager).fontFamilies.at(u"F1999").fonts.back().id, u"19999");
 }
 
 TEST_F(FontAgentProtocolTest, FontListRequestsShareOneSessionRequestId) {
-    manager.view.uiInstanceIds = {u"A"};
+    internals(manager).view.uiInstanceIds = {u"A"};
     manager.sendFontsInfoRequest();
     manager.sendFontsInfoRequest();
-    const std::u16string id = manager.service.sessionRequestId;
+    const std::u16string id = internals(manager).service.sessionRequestId;
     ASSERT_EQ(id.size(), 38u);
     const std::u16string request =
         u"CmdCtr TNDL tndl.fonts.FontsInfoRequest " + std::u16string(kDeclaration) +
@@ -402,7 +403,7 @@ TEST_F(FontAgentProtocolTest, FontListRequestsShareOneSessionRequestId) {
 TEST_F(FontAgentProtocolTest, NoFontListRequestWithoutAView) {
     manager.sendFontsInfoRequest();
     EXPECT_EQ(agentAndAnalyticsTraffic(), u"");
-    EXPECT_EQ(manager.service.sessionRequestId, u"");
+    EXPECT_EQ(internals(manager).service.sessionRequestId, u"");
     EXPECT_EQ(logged(),
               u"30 SerifonBL/GLYPHDECK// Handling FontsInfoRequest\n"
               u"30 SerifonBL/GLYPHDECK// Request will not be made until view is created\n");
@@ -423,11 +424,11 @@ std::u16string retryTraffic(const std::u16string& requestId, const std::u16strin
 const std::u16string kIngest = u"Applet Analytics_CoreExt qhxn.analytics.ingest.sendEvent\n";
 
 TEST_F(FontAgentProtocolTest, RetryPostsOneRequestAndOneEventPairPerFontInIdOrder) {
-    manager.view.uiInstanceIds = {u"A"};
+    internals(manager).view.uiInstanceIds = {u"A"};
     manager.sendFontsInfoRequest();
     const size_t before = host.sent().size();
     manager.retryFontSync({{u"f3", u"conflict"}, {u"f1", u"downloadFailed"}, {u"f2", u"conflict"}});
-    EXPECT_FALSE(manager.updatesAllowed.load());
+    EXPECT_FALSE(internals(manager).updatesAllowed.load());
 
     std::u16string traffic;
     for (size_t i = before; i < host.sent().size(); ++i) {
@@ -437,7 +438,7 @@ TEST_F(FontAgentProtocolTest, RetryPostsOneRequestAndOneEventPairPerFontInIdOrde
         traffic +=
             record.messageName == u"qhxn.analytics.ingest.sendEvent" ? u"\n" : u" " + record.payload + u"\n";
     }
-    const std::u16string id = manager.service.sessionRequestId;
+    const std::u16string id = internals(manager).service.sessionRequestId;
     EXPECT_EQ(traffic, retryTraffic(id, u"f1") + kIngest + retryTraffic(id, u"f2") + kIngest +
                            retryTraffic(id, u"f3") + kIngest);
 }
@@ -460,7 +461,7 @@ TEST_F(FontAgentProtocolTest, ServesTheFourFontAgentMessages) {
             << toUtf8(name);
         EXPECT_EQ(status(answer), u"Success") << toUtf8(name);
     }
-    EXPECT_EQ(manager.view.lastParseCode, 0);
+    EXPECT_EQ(internals(manager).view.lastParseCode, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lifecycle_fixture.h"
+#include "manager_test_access.h"
 #include "runtime/log.h"
 #include "runtime/text_utils.h"
 
@@ -135,10 +136,12 @@ int referenceParseFontsInfo(const std::u16string& text, int mode, const std::u16
 
 void referenceHandleVexliteMessage(SerifonMessageManager& manager, const std::u16string& text, int mode) {
     logging::panel(logging::kInfo, u"Vexlite Message Received: %s", text);
-    manager.view.lastParseCode = referenceParseFontsInfo(text, mode, manager.locale, manager.fontFamilies);
+    internals(manager).view.lastParseCode =
+        referenceParseFontsInfo(text, mode, internals(manager).locale, internals(manager).fontFamilies);
     logging::panel(logging::kInfo, u"Parsed Vexlite Message with return code: %d",
-                   manager.view.lastParseCode);
-    if (!manager.view.panelVisible && manager.view.lastParseCode == 2 && !manager.session.syncOff)
+                   internals(manager).view.lastParseCode);
+    if (!internals(manager).view.panelVisible && internals(manager).view.lastParseCode == 2 &&
+        !internals(manager).session.syncOff)
         logging::panel(logging::kDetail, u"Setting Error Pin on Menu Bar");
 }
 
@@ -203,7 +206,8 @@ class IntakeFixture : public testing::LifecycleFixture {
         const auto lines = log.logged();
         for (; seenLines < lines.size(); ++seenLines)
             text += lines[seenLines].render() + u"\n";
-        return text + renderStore(manager.fontFamilies) + u"code " + intToWString(manager.view.lastParseCode);
+        return text + renderStore(internals(manager).fontFamilies) + u"code " +
+               intToWString(internals(manager).view.lastParseCode);
     }
 
     size_t seenLines = 0;
@@ -218,7 +222,7 @@ constexpr const char16_t* kSeed =
     u"<fullName>Serif Old</fullName><familyURL>/serif</familyURL></properties></font></fontsInfo></response>";
 
 TEST_P(FontIntakeEquivalenceTest, GivesTheSameLogAndModelAsTheCopyingReader) {
-    manager.locale = GetParam().locale;
+    internals(manager).locale = GetParam().locale;
     referenceFontsInfoResponse(manager, kSeed);
     if (GetParam().push)
         referenceFontsInfoPush(manager, GetParam().payload);
@@ -226,7 +230,7 @@ TEST_P(FontIntakeEquivalenceTest, GivesTheSameLogAndModelAsTheCopyingReader) {
         referenceFontsInfoResponse(manager, GetParam().payload);
     const std::u16string expected = outcome();
 
-    manager.fontFamilies.clear();
+    internals(manager).fontFamilies.clear();
     manager.FontsInfoResponse(kSeed);
     if (GetParam().push)
         manager.FontsInfoPush(GetParam().payload);
@@ -406,7 +410,7 @@ TEST_F(GeneratedIntakeEquivalenceTest, SequencesOfMessagesGiveTheSameLogAndModel
         {"plain lists of small families", 4, 60, 8, 12, true},
         {"plain lists of one huge family", 3, 400, 1, 0, true},
     };
-    manager.locale = u"ja_JP";
+    internals(manager).locale = u"ja_JP";
     for (const GeneratedCase& generated : cases) {
         for (unsigned seed = 1; seed <= 6; ++seed) {
             std::vector<std::pair<bool, std::u16string>> messages;
@@ -416,7 +420,7 @@ TEST_F(GeneratedIntakeEquivalenceTest, SequencesOfMessagesGiveTheSameLogAndModel
                 messages.emplace_back(push, generator.message(push, generated.fontsPerMessage,
                                                               generated.families, generated.nestEvery));
             }
-            manager.fontFamilies.clear();
+            internals(manager).fontFamilies.clear();
             outcome();
             for (const auto& [push, payload] : messages) {
                 if (push)
@@ -425,7 +429,7 @@ TEST_F(GeneratedIntakeEquivalenceTest, SequencesOfMessagesGiveTheSameLogAndModel
                     referenceFontsInfoResponse(manager, payload);
             }
             const std::u16string expected = outcome();
-            manager.fontFamilies.clear();
+            internals(manager).fontFamilies.clear();
             for (const auto& [push, payload] : messages) {
                 if (push)
                     manager.FontsInfoPush(payload);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "manager_test_access.h"
 #include "panel/font_model.h"
 #include "panel/serifon_message_manager.h"
 #include "recording_host.h"
@@ -24,19 +25,12 @@ class LifecycleFixture : public ::testing::Test {
                     u"<relation><relative_name>Crateleaf_BL</relative_name>"
                     u"<relative_version>1.0</relative_version></relation>");
         const HostInterface functions = host.hostInterface();
-        manager.AppletMessageManager::initialize(kArgs, &functions);
-        manager.cmdCtrClient = std::make_unique<CmdCtrClient>(
-            manager.getHostInterface(), CmdCtrClientIds{manager.getAppletId(), manager.getAppletVersion(),
-                                                        manager.getAppletInstanceId()});
-        manager.containerClient = std::make_unique<ContainerClient>(
-            ContainerClientIds{ids::kPanelBl, ids::kVersion1, manager.getAppletInstanceId(), ids::kContainer,
-                               u"", ids::kVersion1, u""},
-            manager.getHostInterface());
+        manager.wire(kArgs, &functions);
     }
 
     // A panel the host reports visible, with font loading on for the user.
     void makeVisible() {
-        manager.session.fontsLoadingEnabled = true;
+        internals(manager).session.fontsLoadingEnabled = true;
         host.answer(ids::kContainer, u"IsPanelHidden", u"false");
     }
 
@@ -64,15 +58,17 @@ class LifecycleFixture : public ::testing::Test {
     // The view-related members, rendered for one comparison.
     std::u16string viewState() const {
         std::u16string ids;
-        for (const std::u16string& id : manager.view.uiInstanceIds)
+        for (const std::u16string& id : internals(manager).view.uiInstanceIds)
             ids += u"[" + id + u"]";
-        return u"state " + number(manager.view.currentState) + u"/" + number(manager.view.previousState) +
-               u" waiting " + number(manager.view.waitingForFontsInfo) + u" ids " + ids + u" parse " +
-               number(manager.view.lastParseCode) + u" allowed " + number(manager.updatesAllowed.load()) +
-               u" visible " + number(manager.view.panelVisible) + u" inFlight " +
-               number(manager.session.prefsUpdateInFlight) + u" initialized " +
-               number(manager.view.uiInitialized) + u" fontsInfo " +
-               number(manager.session.fontsInfoReceived);
+        return u"state " + number(internals(manager).view.currentState) + u"/" +
+               number(internals(manager).view.previousState) + u" waiting " +
+               number(internals(manager).view.waitingForFontsInfo) + u" ids " + ids + u" parse " +
+               number(internals(manager).view.lastParseCode) + u" allowed " +
+               number(internals(manager).updatesAllowed.load()) + u" visible " +
+               number(internals(manager).view.panelVisible) + u" inFlight " +
+               number(internals(manager).session.prefsUpdateInFlight) + u" initialized " +
+               number(internals(manager).view.uiInitialized) + u" fontsInfo " +
+               number(internals(manager).session.fontsInfoReceived);
     }
 
     static std::u16string number(int value) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "glyphdeck_settings.h"
+#include "manager_test_access.h"
 #include "panel/font_model.h"
 #include "panel/serifon_message_manager.h"
 #include "recording_host.h"
@@ -58,11 +59,15 @@ class ManagerStartupTest : public ::testing::Test {
         const SerifonMessageManager& m = manager;
         std::u16string texts;
         for (const std::u16string* text :
-             {&m.texts->fontSyncingOneFontText, &m.texts->fontSyncingText, &m.texts->checkingForUpdateText,
-              &m.texts->updateHXComponentsProgressHeaderText, &m.texts->updateHXComponentsProgressDescText,
-              &m.texts->updateHXComponentsErrorHeaderText, &m.texts->updateHXComponentsHeaderText,
-              &m.texts->learnMoreText, &m.texts->errorCodeText, &m.texts->learnMoreLinkText,
-              &m.texts->updateNowText, &m.texts->retryText, &m.texts->progressPercentageText})
+             {&internals(m).texts->fontSyncingOneFontText, &internals(m).texts->fontSyncingText,
+              &internals(m).texts->checkingForUpdateText,
+              &internals(m).texts->updateHXComponentsProgressHeaderText,
+              &internals(m).texts->updateHXComponentsProgressDescText,
+              &internals(m).texts->updateHXComponentsErrorHeaderText,
+              &internals(m).texts->updateHXComponentsHeaderText, &internals(m).texts->learnMoreText,
+              &internals(m).texts->errorCodeText, &internals(m).texts->learnMoreLinkText,
+              &internals(m).texts->updateNowText, &internals(m).texts->retryText,
+              &internals(m).texts->progressPercentageText})
             texts += *text + u"|";
         return texts;
     }
@@ -135,33 +140,39 @@ TEST_F(ManagerStartupTest, SendsRegistrationConfigPathTextsAndLocaleInOrder) {
         expected += u"Applet/LocManager_CoreExt LocalizeData " + text + u"\n";
     expected += u"Applet/LocManager_CoreExt GetLocaleForApplet\n";
     EXPECT_EQ(traffic(), expected);
-    EXPECT_EQ(manager.locale, u"fr_FR");
-    EXPECT_EQ(manager.texts->learnMoreLinkText, u"Texte");
+    EXPECT_EQ(internals(manager).locale, u"fr_FR");
+    EXPECT_EQ(internals(manager).texts->learnMoreLinkText, u"Texte");
     // The error dialog's texts wait for the first Init.
-    EXPECT_EQ(manager.errorDialogTexts->erDlgHeadingText, u"");
+    EXPECT_EQ(internals(manager).errorDialogTexts->erDlgHeadingText, u"");
 }
 
 TEST_F(ManagerStartupTest, InitialMembers) {
     const SerifonMessageManager& m = manager;
     const std::u16string members =
-        u"states " + number(m.view.currentState) + number(m.view.previousState) + u" true " +
-        flag(m.session.syncOff) + flag(m.view.waitingForFontsInfo) + flag(m.session.glyphdeckEnabled) +
-        flag(m.updatesAllowed.load()) + flag(m.session.reapplyStateOnUserContext) + u" false " +
-        flag(m.view.panelVisible) + flag(m.session.fontsInfoReceived) + flag(m.session.signedIn) +
-        flag(m.session.fontsLoadingEnabled) + flag(m.view.uiInitialized) + flag(m.service.tandrelRunning) +
-        flag(m.deployment.freezePanel) + flag(m.session.userContextReceived) + flag(m.view.fontDataChanged) +
-        flag(m.session.prefsUpdateInFlight) + flag(m.view.lastHiddenState) + u" default " +
-        number(m.session.defaultSyncPreference) + u" parse " + number(m.view.lastParseCode) +
-        u" deployment " + number(static_cast<int>(m.deployment.deploymentState)) + u" link " +
-        number(static_cast<int>(m.webLinks.lastURLClicked)) + u" clients " +
-        flag(m.containerClient != nullptr) + flag(m.cmdCtrClient != nullptr) +
-        flag(m.localConfigClient != nullptr) + u" worker " + number(m.globalMessageHandler->getRunState()) +
-        flag(m.globalMessageHandler->hasThread()) + u" texts [" + panelTexts() + m.locale +
-        m.service.sessionRequestId + m.errorDialogTexts->erDlgDoneText + m.texts->tabNameText + u"]";
+        u"states " + number(internals(m).view.currentState) + number(internals(m).view.previousState) +
+        u" true " + flag(internals(m).session.syncOff) + flag(internals(m).view.waitingForFontsInfo) +
+        flag(internals(m).session.glyphdeckEnabled) + flag(internals(m).updatesAllowed.load()) +
+        flag(internals(m).session.reapplyStateOnUserContext) + u" false " +
+        flag(internals(m).view.panelVisible) + flag(internals(m).session.fontsInfoReceived) +
+        flag(internals(m).session.signedIn) + flag(internals(m).session.fontsLoadingEnabled) +
+        flag(internals(m).view.uiInitialized) + flag(internals(m).service.tandrelRunning) +
+        flag(internals(m).deployment.freezePanel) + flag(internals(m).session.userContextReceived) +
+        flag(internals(m).view.fontDataChanged) + flag(internals(m).session.prefsUpdateInFlight) +
+        flag(internals(m).view.lastHiddenState) + u" default " +
+        number(internals(m).session.defaultSyncPreference) + u" parse " +
+        number(internals(m).view.lastParseCode) + u" deployment " +
+        number(static_cast<int>(internals(m).deployment.deploymentState)) + u" link " +
+        number(static_cast<int>(internals(m).webLinks.lastURLClicked)) + u" clients " +
+        flag(internals(m).containerClient != nullptr) + flag(internals(m).cmdCtrClient != nullptr) +
+        flag(internals(m).localConfigClient != nullptr) + u" worker " +
+        number(internals(m).globalMessageHandler->getRunState()) +
+        flag(internals(m).globalMessageHandler->hasThread()) + u" texts [" + panelTexts() +
+        internals(m).locale + internals(m).service.sessionRequestId +
+        internals(m).errorDialogTexts->erDlgDoneText + internals(m).texts->tabNameText + u"]";
     EXPECT_EQ(members,
               u"states 00 true 11111 false 00000000000 default 9999 parse 4 deployment 7 link 8 clients 000 "
               u"worker 20 texts [|||||||||||||]");
-    EXPECT_TRUE(m.view.uiInstanceIds.empty());
+    EXPECT_TRUE(internals(m).view.uiInstanceIds.empty());
     EXPECT_TRUE(host.sent().empty());
     EXPECT_TRUE(log.logged().empty());
 }
@@ -169,13 +180,13 @@ TEST_F(ManagerStartupTest, InitialMembers) {
 TEST_F(ManagerStartupTest, HostWithoutSendFunctionStillStarts) {
     const HostInterface functions{nullptr, nullptr, nullptr, nullptr, nullptr};
     EXPECT_EQ(manager.initialize(kArgs, &functions), 0);
-    EXPECT_EQ(manager.locale, u"en_US");
-    EXPECT_EQ(manager.localConfigClient, nullptr);
+    EXPECT_EQ(internals(manager).locale, u"en_US");
+    EXPECT_EQ(internals(manager).localConfigClient, nullptr);
     EXPECT_EQ(panelTexts(),
               u"Undefined|Undefined|Undefined|Undefined|Undefined|Undefined|Undefined|Undefined|"
               u"Undefined|Undefined|Undefined|Undefined|Undefined|");
-    EXPECT_NE(manager.cmdCtrClient, nullptr);
-    EXPECT_NE(manager.containerClient, nullptr);
+    EXPECT_NE(internals(manager).cmdCtrClient, nullptr);
+    EXPECT_NE(internals(manager).containerClient, nullptr);
 }
 
 // Every message the panel serves, in registration order, with its map: "p" payload, "m" message.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "manager_test_access.h"
 #include "panel/font_model.h"
 #include "panel/serifon_message_manager.h"
 #include "recording_host.h"
@@ -34,7 +35,7 @@ class PanelStateTest : public ::testing::Test {
             FontFamily family;
             family.familyName = u"F" + std::u16string(1, static_cast<char16_t>(u'0' + i));
             family.currStatus = statuses[i];
-            storeFontFamily(manager.fontFamilies, &family);
+            storeFontFamily(internals(manager).fontFamilies, &family);
         }
     }
 
@@ -82,20 +83,20 @@ const StateRuleCase kStateRules[] = {
 };
 
 TEST_F(PanelStateTest, StateRulesInOrder) {
-    manager.view.uiInstanceIds = {u"ui-1"};
+    internals(manager).view.uiInstanceIds = {u"ui-1"};
     for (const StateRuleCase& c : kStateRules) {
-        manager.fontFamilies.clear();
+        internals(manager).fontFamilies.clear();
         storeFamilies(c.familyStatuses);
-        manager.session.defaultSyncPreference = c.defaultSyncPreference;
-        manager.view.waitingForFontsInfo = c.waitingForFontsInfo;
-        manager.session.syncOff = c.syncOff;
-        manager.view.currentState = Waiting;
-        manager.view.previousState = Waiting;
+        internals(manager).session.defaultSyncPreference = c.defaultSyncPreference;
+        internals(manager).view.waitingForFontsInfo = c.waitingForFontsInfo;
+        internals(manager).session.syncOff = c.syncOff;
+        internals(manager).view.currentState = Waiting;
+        internals(manager).view.previousState = Waiting;
         log.clear();
 
         EXPECT_TRUE(manager.getGlyphdeckState()) << c.rule;
-        EXPECT_EQ(manager.view.currentState, c.expected) << c.rule;
-        EXPECT_EQ(manager.view.previousState, Waiting) << c.rule;
+        EXPECT_EQ(internals(manager).view.currentState, c.expected) << c.rule;
+        EXPECT_EQ(internals(manager).view.previousState, Waiting) << c.rule;
         ASSERT_EQ(log.logged().size(), 3u) << c.rule;
         EXPECT_EQ(log.logged()[2].render(), u"30 SerifonBL/GLYPHDECK// Glyphdeck State set to " +
                                                 std::u16string(1, static_cast<char16_t>(u'0' + c.expected)))
@@ -105,11 +106,11 @@ TEST_F(PanelStateTest, StateRulesInOrder) {
 }
 
 TEST_F(PanelStateTest, WithoutAViewTheStateIsLeftAlone) {
-    manager.view.currentState = SyncOff;
-    manager.view.waitingForFontsInfo = false;
-    manager.session.syncOff = false;
+    internals(manager).view.currentState = SyncOff;
+    internals(manager).view.waitingForFontsInfo = false;
+    internals(manager).session.syncOff = false;
     EXPECT_FALSE(manager.getGlyphdeckState());
-    EXPECT_EQ(manager.view.currentState, SyncOff);
+    EXPECT_EQ(internals(manager).view.currentState, SyncOff);
     ASSERT_EQ(log.logged().size(), 2u);
     EXPECT_EQ(log.logged()[0].render(), u"30 SerifonBL/GLYPHDECK// Inside getGlyphdeckState");
     EXPECT_EQ(log.logged()[1].render(),
@@ -117,10 +118,10 @@ TEST_F(PanelStateTest, WithoutAViewTheStateIsLeftAlone) {
 }
 
 TEST_F(PanelStateTest, UpdateUIStateSendsTheScreenOfTheState) {
-    manager.view.uiInitialized = true;
+    internals(manager).view.uiInitialized = true;
     for (const GlyphdeckState state :
          {Waiting, Welcome, Synced, SyncOff, DefaultSyncOff, GlyphdeckState(7)}) {
-        manager.view.currentState = state;
+        internals(manager).view.currentState = state;
         manager.updateUIState();
     }
     EXPECT_EQ(switchedScreens(), u"WaitingScreen WelcomeScreen SyncedScreen SyncOffScreen StartSyncScreen");
@@ -133,7 +134,7 @@ TEST_F(PanelStateTest, UpdateUIStateSendsTheScreenOfTheState) {
               u"UI is Updating to Synced State\nSending SWITCHSCREEN message to UI\n"
               u"UI is Updating to Sync Off State\nSending SWITCHSCREEN message to UI\n"
               u"UI is Updating to Default Sync Off State\nSending SWITCHSCREEN message to UI\n");
-    EXPECT_EQ(manager.view.previousState, Waiting);
+    EXPECT_EQ(internals(manager).view.previousState, Waiting);
 
     const SentRecord last = host.sent().back();
     EXPECT_EQ(last.route(), u"v4 Applet Glyphdeck_UI/1.0/ <- Glyphdeck_BL/2.5/inst-7 SWITCH_SCREEN f0100000");
@@ -141,11 +142,11 @@ TEST_F(PanelStateTest, UpdateUIStateSendsTheScreenOfTheState) {
 }
 
 TEST_F(PanelStateTest, DisabledPanelShowsTheDisabledScreenWhateverTheState) {
-    manager.view.uiInitialized = true;
-    manager.session.glyphdeckEnabled = false;
+    internals(manager).view.uiInitialized = true;
+    internals(manager).session.glyphdeckEnabled = false;
     for (const GlyphdeckState state :
          {Waiting, Welcome, Synced, SyncOff, DefaultSyncOff, GlyphdeckState(7)}) {
-        manager.view.currentState = state;
+        internals(manager).view.currentState = state;
         manager.updateUIState();
     }
     EXPECT_EQ(switchedScreens(),
@@ -155,8 +156,8 @@ TEST_F(PanelStateTest, DisabledPanelShowsTheDisabledScreenWhateverTheState) {
 }
 
 TEST_F(PanelStateTest, NothingIsSwitchedBeforeTheUIModuleIsInitialized) {
-    manager.session.glyphdeckEnabled = false;
-    manager.view.currentState = Synced;
+    internals(manager).session.glyphdeckEnabled = false;
+    internals(manager).view.currentState = Synced;
     manager.updateUIState();
     EXPECT_TRUE(host.sent().empty());
     EXPECT_TRUE(log.logged().empty());
@@ -179,7 +180,7 @@ TEST_F(PanelStateTest, PanelIsHiddenWhenEitherAnswerIsTrueOrFontLoadingIsOff) {
         RecordingHost caseHost;
         caseHost.answer(ids::kContainer, u"IsPanelHidden", c.ownAnswer);
         caseHost.answerWhenPayloadHas(ids::kContainer, u"IsPanelHidden", u"Crateleaf_BL", c.siblingAnswer);
-        manager.session.fontsLoadingEnabled = c.fontsLoadingEnabled;
+        internals(manager).session.fontsLoadingEnabled = c.fontsLoadingEnabled;
 
         EXPECT_EQ(manager.isPanelUIHidden(), c.hidden);
         ASSERT_EQ(caseHost.sent().size(), 2u);

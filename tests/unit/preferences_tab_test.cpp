@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "manager_test_access.h"
 #include "recording_host.h"
 #include "sync_fixture.h"
 
@@ -56,7 +57,7 @@ TEST_F(PreferencesTabTest, MetadataWhileHiddenIsTheEmptyStatusWithoutLocalizing)
 
     // Font loading off for the user counts as hidden too.
     makeVisible();
-    manager.session.fontsLoadingEnabled = false;
+    internals(manager).session.fontsLoadingEnabled = false;
     EXPECT_EQ(answerOf(manager.GetPreferencesMetadata(u"")), u"|");
     EXPECT_EQ(traffic(), u"");
 }
@@ -93,9 +94,9 @@ TEST_F(PreferencesTabTest, ShowingPreferencesSendsTheControlsValues) {
          u"<notificationPref1Value>checked</notificationPref1Value>"},
     };
     for (const auto& c : cases) {
-        manager.service.tandrelRunning = c.running;
-        manager.session.glyphdeckEnabled = c.enabled;
-        manager.deployment.freezePanel = c.frozen;
+        internals(manager).service.tandrelRunning = c.running;
+        internals(manager).session.glyphdeckEnabled = c.enabled;
+        internals(manager).deployment.freezePanel = c.frozen;
         storePreference(u"fontSync", c.fontSync);
         storePreference(u"fonts.general.showTrayNotifications", c.tray);
         host.clearSent();
@@ -153,9 +154,9 @@ TEST_F(PreferencesTabTest, ActionsOfTheTab) {
         traffic();
         const AnswerResult answer = manager.HandlePrefMessagesFromUI(c.payload);
         EXPECT_EQ(std::u16string(answer.status) + u" | " + traffic() + u" | state " +
-                      intToWString(manager.view.currentState) + u"/" +
-                      intToWString(manager.view.previousState) + u" waiting " +
-                      intToWString(manager.view.waitingForFontsInfo),
+                      intToWString(internals(manager).view.currentState) + u"/" +
+                      intToWString(internals(manager).view.previousState) + u" waiting " +
+                      intToWString(internals(manager).view.waitingForFontsInfo),
                   c.expected)
             << c.name;
         EXPECT_EQ(answer.text, u"") << c.name;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "glyphdeck-host/wire_message.h"
+#include "manager_test_access.h"
 #include "panel/serifon_message_manager.h"
 #include "recording_host.h"
 #include "runtime/module_ids.h"
@@ -143,24 +144,20 @@ class RoutedBackTest : public ::testing::TestWithParam<RoutedBackCase> {
   protected:
     void SetUp() override {
         const HostInterface functions = RoutingBackHost::hostInterface();
-        manager.AppletMessageManager::initialize(testing::kArgs, &functions);
-        manager.containerClient =
-            std::make_unique<ContainerClient>(ContainerClientIds{ids::kPanelBl, ids::kVersion1, u"inst-7",
-                                                                 ids::kContainer, u"", ids::kVersion1, u""},
-                                              manager.getHostInterface());
+        manager.wire(testing::kArgs, &functions);
         manager.registerHandlers();
         // A signed-in user with sync on and a started UI module.
         platform::ScopedLock guard(manager.messengerLock);
-        manager.view.uiInstanceIds = {u"ui-1"};
-        manager.view.uiInitialized = true;
-        manager.session.syncOff = false;
+        internals(manager).view.uiInstanceIds = {u"ui-1"};
+        internals(manager).view.uiInitialized = true;
+        internals(manager).session.syncOff = false;
     }
 
     // The family names in the store with their font counts.
     std::u16string store() {
         platform::ScopedLock guard(manager.messengerLock);
         std::u16string text;
-        for (const auto& [name, family] : manager.fontFamilies) {
+        for (const auto& [name, family] : internals(manager).fontFamilies) {
             const std::string count = std::to_string(family.fonts.size());
             text += (text.empty() ? u"" : u", ") + name + u" " + std::u16string(count.begin(), count.end());
         }
@@ -178,7 +175,7 @@ TEST_P(RoutedBackTest, IsServedAndChangesNothingTheLibraryStillReads) {
     if (c.during == During::workerPass) {
         manager.FontsInfoResponse(kFirstList);
         host.arm(c.route);
-        ASSERT_TRUE(manager.globalMessageHandler->runPendingPass());
+        ASSERT_TRUE(internals(manager).globalMessageHandler->runPendingPass());
     } else {
         host.arm(c.route);
         EXPECT_EQ(std::u16string(manager.FontsInfoResponse(kFirstList).status), u"Success");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "manager_test_access.h"
 #include "panel/font_model.h"
 #include "panel/serifon_message_manager.h"
 #include "recording_host.h"
@@ -33,14 +34,10 @@ class ScreenContentTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const HostInterface functions = host.hostInterface();
-        manager.AppletMessageManager::initialize(kArgs, &functions);
-        manager.containerClient =
-            std::make_unique<ContainerClient>(ContainerClientIds{ids::kPanelBl, ids::kVersion1, u"inst-7",
-                                                                 ids::kContainer, u"", ids::kVersion1, u""},
-                                              manager.getHostInterface());
-        manager.view.currentState = Synced;
-        manager.view.uiInitialized = true;
-        PanelTexts edited = *manager.texts;
+        manager.wire(kArgs, &functions);
+        internals(manager).view.currentState = Synced;
+        internals(manager).view.uiInitialized = true;
+        PanelTexts edited = *internals(manager).texts;
         edited.fontSyncingOneFontText = u"Activating @#num@# font...";
         edited.fontSyncingText = u"Activating @#num@# fonts...";
         manager.publishTexts(std::move(edited));
@@ -60,14 +57,14 @@ class ScreenContentTest : public ::testing::Test {
             updateFont(family, font);
         }
         family.updated = true;
-        storeFontFamily(manager.fontFamilies, &family);
-        return manager.fontFamilies.find(name)->second;
+        storeFontFamily(internals(manager).fontFamilies, &family);
+        return internals(manager).fontFamilies.find(name)->second;
     }
 
     void updateFontView() {
         log.clear();
         platform::ScopedLock guard(manager.messengerLock);
-        manager.updateFontView(manager.fontFamilies);
+        manager.updateFontView(internals(manager).fontFamilies);
     }
 
     // What was sent, "; "-separated: the icon type of a tray icon request, or the message name.
@@ -277,7 +274,7 @@ TEST_F(ScreenContentTest, FamilyStateText) {
         family.failedFonts = c.failedFonts;
         family.currStatus = c.currStatus;
         family.updated = true;
-        storeFontFamily(manager.fontFamilies, &family);
+        storeFontFamily(internals(manager).fontFamilies, &family);
         updateFontView();
         EXPECT_EQ(viewTexts(u"//fontFamily/state"), c.state);
     }
@@ -307,7 +304,7 @@ TEST_F(ScreenContentTest, CountingLineAndTrayIconCountEveryFamily) {
             family.familyName = u"F" + std::u16string(1, static_cast<char16_t>(u'0' + i));
             family.updated = c.families[i].first;
             family.downloadingCount = c.families[i].second;
-            storeFontFamily(manager.fontFamilies, &family);
+            storeFontFamily(internals(manager).fontFamilies, &family);
         }
         updateFontView();
         EXPECT_EQ(traffic(), c.traffic);
@@ -323,26 +320,26 @@ TEST_F(ScreenContentTest, CountingLineAndTrayIconCountEveryFamily) {
 TEST_F(ScreenContentTest, OutsideTheSyncedStateFamiliesStayMarked) {
     addFamily(u"A", {{u"a", u"activated", u"", u""}});
     addFamily(u"B", {{u"b", u"activated", u"", u""}});
-    manager.view.currentState = Welcome;
+    internals(manager).view.currentState = Welcome;
     updateFontView();
     EXPECT_EQ(traffic(), u"");
-    EXPECT_TRUE(manager.fontFamilies.find(u"A")->second.updated);
+    EXPECT_TRUE(internals(manager).fontFamilies.find(u"A")->second.updated);
 
-    manager.view.currentState = Synced;
+    internals(manager).view.currentState = Synced;
     updateFontView();
     EXPECT_EQ(viewTexts(u"//fontFamilyName"), u"A,B");
 }
 
 TEST_F(ScreenContentTest, BeforeInitOnlyTheTrayIconGoesOut) {
     addFamily(u"A", {{u"a", u"downloading", u"", u""}});
-    manager.view.uiInitialized = false;
+    internals(manager).view.uiInitialized = false;
     updateFontView();
     EXPECT_EQ(traffic(), u"ChangeNotificationIcon sync");
-    EXPECT_FALSE(manager.fontFamilies.find(u"A")->second.updated);
+    EXPECT_FALSE(internals(manager).fontFamilies.find(u"A")->second.updated);
 }
 
 TEST_F(ScreenContentTest, InitPayload) {
-    PanelTexts edited = *manager.texts;
+    PanelTexts edited = *internals(manager).texts;
     edited.checkingForUpdateText = u"Checking for update";
     edited.updateHXComponentsProgressHeaderText = u"Halcyra update in progress";
     edited.updateHXComponentsProgressDescText = u"Please wait...";
@@ -411,7 +408,7 @@ TEST_F(ScreenContentTest, TextsTheServiceDoesNotSupplyAreUndefined) {
     family.familyName = u"F";
     family.updated = true;
     family.downloadingCount = 2;
-    storeFontFamily(manager.fontFamilies, &family);
+    storeFontFamily(internals(manager).fontFamilies, &family);
     updateFontView();
     EXPECT_EQ(viewTexts(u"/data/syncingFonts"), u"Undefined");
 }

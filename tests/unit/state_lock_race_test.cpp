@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "manager_test_access.h"
 #include "panel/font_model.h"
 #include "panel/serifon_message_manager.h"
 #include "recording_host.h"
@@ -48,12 +49,12 @@ class StateLockRaceTest : public ::testing::Test {
         const HostInterface functions = host.hostInterface();
         manager.initialize(kArgs, &functions);
         platform::ScopedLock guard(manager.messengerLock);
-        manager.view.uiInstanceIds = {u"ui-1"};
-        manager.view.uiInitialized = true;
-        manager.session.syncOff = false;
-        manager.view.waitingForFontsInfo = false;
-        manager.service.tandrelRunning = manager.session.signedIn = manager.session.fontsLoadingEnabled =
-            true;
+        internals(manager).view.uiInstanceIds = {u"ui-1"};
+        internals(manager).view.uiInitialized = true;
+        internals(manager).session.syncOff = false;
+        internals(manager).view.waitingForFontsInfo = false;
+        internals(manager).service.tandrelRunning = internals(manager).session.signedIn =
+            internals(manager).session.fontsLoadingEnabled = true;
     }
     void TearDown() override { manager.ShuttingDown(u""); }
 
@@ -89,8 +90,8 @@ TEST_F(StateLockRaceTest, FontPushesAndViewChangesAgainstWorkerPasses) {
                 route(u"SigningOut", u"");
                 // Signed in again with sync on, as the service's answer would leave it.
                 platform::ScopedLock guard(manager.messengerLock);
-                manager.session.syncOff = false;
-                manager.view.uiInitialized = true;
+                internals(manager).session.syncOff = false;
+                internals(manager).view.uiInitialized = true;
             }
             route(u"OnUIQuit", u"ui-1");
         }
@@ -113,7 +114,7 @@ TEST_F(StateLockRaceTest, FontPushesAndViewChangesAgainstWorkerPasses) {
             {
                 // Signed in again after a sign-out of the view thread, so that the gate lets requests by.
                 platform::ScopedLock guard(manager.messengerLock);
-                manager.session.signedIn = true;
+                internals(manager).session.signedIn = true;
             }
             const std::u16string id = u"ext-" + digits(cycle);
             route(u"qhxn.fonts.getKernwellFontsSyncStatusRequest",
@@ -142,7 +143,7 @@ TEST_F(StateLockRaceTest, FontPushesAndViewChangesAgainstWorkerPasses) {
     EXPECT_EQ(std::u16string(manager.ShuttingDown(u"").status), u"Success");
 
     platform::ScopedLock guard(manager.messengerLock);
-    EXPECT_EQ(manager.fontFamilies.size(), static_cast<size_t>(kPushThreads * kFamiliesPerThread));
+    EXPECT_EQ(internals(manager).fontFamilies.size(), static_cast<size_t>(kPushThreads * kFamiliesPerThread));
 }
 
 }  // namespace

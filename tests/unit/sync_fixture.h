@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lifecycle_fixture.h"
+#include "manager_test_access.h"
 #include "runtime/applet_message.h"
 #include "runtime/module_ids.h"
 #include "runtime/text_utils.h"
@@ -21,23 +22,23 @@ class SyncFixture : public LifecycleFixture {
         LifecycleFixture::SetUp();
         makeVisible();
         // A font list request carries the session id; a fixed one keeps the renderings stable.
-        manager.service.sessionRequestId = u"{SESSION}";
+        internals(manager).service.sessionRequestId = u"{SESSION}";
     }
 
     // A UI module that has been sent INIT and registered its instance.
     void registerView() {
-        manager.view.uiInstanceIds = {u"ui-1"};
-        manager.view.uiInitialized = true;
+        internals(manager).view.uiInstanceIds = {u"ui-1"};
+        internals(manager).view.uiInitialized = true;
     }
     void makeHidden() { host.answer(ids::kContainer, u"IsPanelHidden", u"true"); }
     // A panel that can serve a request to switch sync: the service runs, the user is signed in,
     // nothing is in flight, and sync is off or on as syncOffNow says.
     void makeServing(bool syncOffNow = false) {
-        manager.service.tandrelRunning = manager.session.signedIn = true;
-        manager.session.syncOff = syncOffNow;
-        manager.view.currentState = manager.view.previousState =
+        internals(manager).service.tandrelRunning = internals(manager).session.signedIn = true;
+        internals(manager).session.syncOff = syncOffNow;
+        internals(manager).view.currentState = internals(manager).view.previousState =
             syncOffNow ? GlyphdeckState::SyncOff : Synced;
-        manager.view.waitingForFontsInfo = false;
+        internals(manager).view.waitingForFontsInfo = false;
     }
     // What the preferences module answers a "GetValue" for key; nullopt answers null.
     void storePreference(const std::u16string& key, std::optional<std::u16string> value) {
@@ -84,12 +85,13 @@ class SyncFixture : public LifecycleFixture {
 
     // The members the sync exchange decides, in one line.
     std::u16string syncState() const {
-        return u"syncOff " + intToWString(manager.session.syncOff) + u" default " +
-               intToWString(manager.session.defaultSyncPreference) + u" state " +
-               intToWString(manager.view.currentState) + u"/" + intToWString(manager.view.previousState) +
-               u" waiting " + intToWString(manager.view.waitingForFontsInfo) + u" inFlight " +
-               intToWString(manager.session.prefsUpdateInFlight) + u" pending " +
-               intToWString(int(manager.session.pendingSyncStatusRequests.size()));
+        return u"syncOff " + intToWString(internals(manager).session.syncOff) + u" default " +
+               intToWString(internals(manager).session.defaultSyncPreference) + u" state " +
+               intToWString(internals(manager).view.currentState) + u"/" +
+               intToWString(internals(manager).view.previousState) + u" waiting " +
+               intToWString(internals(manager).view.waitingForFontsInfo) + u" inFlight " +
+               intToWString(internals(manager).session.prefsUpdateInFlight) + u" pending " +
+               intToWString(int(internals(manager).session.pendingSyncStatusRequests.size()));
     }
 
     // The text of the log lines whose text begins with one of the prefixes, "; "-separated, with

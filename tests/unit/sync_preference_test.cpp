@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "manager_test_access.h"
 #include "panel/panel_vocabulary.h"
 #include "sync_fixture.h"
 
@@ -13,9 +14,9 @@ namespace {
 class SyncPreferenceTest : public testing::SyncFixture {
   protected:
     std::u16string viewState() const {
-        return u"state " + intToWString(manager.view.currentState) + u"/" +
-               intToWString(manager.view.previousState) + u" waiting " +
-               intToWString(manager.view.waitingForFontsInfo);
+        return u"state " + intToWString(internals(manager).view.currentState) + u"/" +
+               intToWString(internals(manager).view.previousState) + u" waiting " +
+               intToWString(internals(manager).view.waitingForFontsInfo);
     }
 };
 
@@ -52,15 +53,15 @@ TEST_F(SyncPreferenceTest, DefaultThenStoredChoiceDecides) {
     };
     for (const auto& c : cases) {
         c.hidden ? makeHidden() : makeVisible();
-        manager.service.tandrelRunning = manager.session.userContextReceived = true;
-        manager.session.signedIn = c.ready;
-        manager.view.uiInstanceIds.clear();
+        internals(manager).service.tandrelRunning = internals(manager).session.userContextReceived = true;
+        internals(manager).session.signedIn = c.ready;
+        internals(manager).view.uiInstanceIds.clear();
         if (c.view)
             registerView();
-        manager.session.defaultSyncPreference = c.defaultSync;
+        internals(manager).session.defaultSyncPreference = c.defaultSync;
         storePreference(panel_ids::kFontSyncKey, c.storedSync);
-        manager.view.currentState = manager.view.previousState = Synced;
-        manager.view.waitingForFontsInfo = false;
+        internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+        internals(manager).view.waitingForFontsInfo = false;
         traffic();
         manager.updateFontsStateBasedOnPref();
         EXPECT_EQ(viewState() + u" | " + traffic(true), c.expected) << c.name;
@@ -95,11 +96,12 @@ TEST_F(SyncPreferenceTest, VisibilityDrivesSyncWhileTheChoiceIsOn) {
     for (const auto& c : cases) {
         c.hidden ? makeHidden() : makeVisible();
         storePreference(panel_ids::kFontSyncKey, c.storedSync);
-        manager.view.lastHiddenState = c.lastHidden;
+        internals(manager).view.lastHiddenState = c.lastHidden;
         traffic();
         manager.updateFontsStateBasedOnAPS();
-        EXPECT_EQ(u"last hidden " + intToWString(manager.view.lastHiddenState) + u" | " + traffic(true),
-                  c.expected)
+        EXPECT_EQ(
+            u"last hidden " + intToWString(internals(manager).view.lastHiddenState) + u" | " + traffic(true),
+            c.expected)
             << c.name;
     }
 }
@@ -126,12 +128,12 @@ TEST(SyncPreferenceWithWorkerTest, ContextAndDefaultKeepClearOfTheWorkersPass) {
             WorkerTiming{std::chrono::milliseconds(1), std::chrono::milliseconds(1)}};
         const HostInterface functions = host.hostInterface();
         manager.initialize(testing::kArgs, &functions);
-        manager.service.tandrelRunning = manager.session.signedIn = true;
+        internals(manager).service.tandrelRunning = internals(manager).session.signedIn = true;
         AppletMessage init;
         init.payload = u"<data><uiInstanceID>A</uiInstanceID></data>";
         manager.Init(init);
         for (int round = 0; round < 200; ++round) {
-            manager.session.reapplyStateOnUserContext = true;
+            internals(manager).session.reapplyStateOnUserContext = true;
             manager.UserContextData(round % 2 == 0 ? contextWith(u"false", u"OFF")
                                                    : contextWith(u"true", u"ON"));
             // The agent's message ends the waiting, so the pass finds a new state and switches the
@@ -143,8 +145,8 @@ TEST(SyncPreferenceWithWorkerTest, ContextAndDefaultKeepClearOfTheWorkersPass) {
         EXPECT_TRUE(log.waitForLine(u"UI is Updating to Sync Off State")) << "the worker never switched";
         manager.ShuttingDown(u"");
         platform::ScopedLock guard(manager.messengerLock);
-        EXPECT_EQ(u"enabled " + intToWString(manager.session.glyphdeckEnabled) + u" default " +
-                      intToWString(manager.session.defaultSyncPreference),
+        EXPECT_EQ(u"enabled " + intToWString(internals(manager).session.glyphdeckEnabled) + u" default " +
+                      intToWString(internals(manager).session.defaultSyncPreference),
                   u"enabled 1 default 0");
     }
 }

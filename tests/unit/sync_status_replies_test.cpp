@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "manager_test_access.h"
 #include "sync_fixture.h"
 
 namespace glyphdeck {
@@ -21,7 +22,7 @@ class SyncStatusRepliesTest : public testing::SyncFixture {
 };
 
 TEST_F(SyncStatusRepliesTest, SetReplyGoesToTheRequesterWithoutItsInstance) {
-    manager.session.signedIn = manager.service.tandrelRunning = true;
+    internals(manager).session.signedIn = internals(manager).service.tandrelRunning = true;
     const std::u16string route =
         u"v4 CmdCtr ProcA/3.1/ <- Glyphdeck_BL/2.5/inst-7 "
         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse "
@@ -56,10 +57,10 @@ TEST_F(SyncStatusRepliesTest, ErrorStateFirstMatchWins) {
     };
     for (const auto& c : cases) {
         c.hidden ? makeHidden() : makeVisible();
-        manager.session.glyphdeckEnabled = c.enabled;
-        manager.session.signedIn = c.signedIn;
-        manager.service.tandrelRunning = c.tandrelRunning;
-        manager.session.prefsUpdateInFlight = c.inFlight;
+        internals(manager).session.glyphdeckEnabled = c.enabled;
+        internals(manager).session.signedIn = c.signedIn;
+        internals(manager).service.tandrelRunning = c.tandrelRunning;
+        internals(manager).session.prefsUpdateInFlight = c.inFlight;
         host.clearSent();
         const std::u16string state = manager.getGlyphdeckErrorState();
         EXPECT_EQ(state + u" (hidden asked " + intToWString(int(host.sent().size())) + u")", c.expected);

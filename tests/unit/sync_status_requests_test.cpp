@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "manager_test_access.h"
 #include "recording_host.h"
 #include "sync_fixture.h"
 
@@ -64,9 +65,9 @@ TEST_F(SyncStatusRequestsTest, GetReplyByServiceSignInAndSync) {
         {false, false, false, u"<status>failure</status><error id=\"SignInPending\" msg=\"\"></error>"},
     };
     for (const auto& c : cases) {
-        manager.service.tandrelRunning = c.running;
-        manager.session.signedIn = c.signedIn;
-        manager.session.syncOff = c.syncOff;
+        internals(manager).service.tandrelRunning = c.running;
+        internals(manager).session.signedIn = c.signedIn;
+        internals(manager).session.syncOff = c.syncOff;
         host.clearSent();
         EXPECT_EQ(get(), u"Success");
         EXPECT_EQ(host.last().payload, std::u16string(kDeclaration) +
@@ -143,12 +144,12 @@ TEST_F(SyncStatusRequestsTest, GateOrderAndTheErrorStateItReports) {
     };
     for (const auto& c : cases) {
         c.hidden ? makeHidden() : makeVisible();
-        manager.service.tandrelRunning = c.running;
-        manager.session.signedIn = c.signedIn;
-        manager.session.prefsUpdateInFlight = c.inFlight;
-        manager.session.glyphdeckEnabled = c.enabled;
-        manager.session.syncOff = false;
-        manager.session.pendingSyncStatusRequests.clear();
+        internals(manager).service.tandrelRunning = c.running;
+        internals(manager).session.signedIn = c.signedIn;
+        internals(manager).session.prefsUpdateInFlight = c.inFlight;
+        internals(manager).session.glyphdeckEnabled = c.enabled;
+        internals(manager).session.syncOff = false;
+        internals(manager).session.pendingSyncStatusRequests.clear();
         traffic(true);
         EXPECT_EQ(set(u"s-1", u"off"), u"Success");
         EXPECT_EQ(traffic(true), c.expected);
@@ -182,9 +183,9 @@ TEST_F(SyncStatusRequestsTest, SetByTheCurrentSyncState) {
          u"tndl.fonts.UpdatePreferencesRequest(OFF s-1) | SyncOff Called By External Process"},
     };
     for (const auto& c : cases) {
-        manager.session.pendingSyncStatusRequests.clear();
-        manager.session.prefsUpdateInFlight = false;
-        manager.view.uiInstanceIds.clear();
+        internals(manager).session.pendingSyncStatusRequests.clear();
+        internals(manager).session.prefsUpdateInFlight = false;
+        internals(manager).view.uiInstanceIds.clear();
         if (c.view)
             registerView();
         makeServing(c.syncOffNow);
@@ -209,8 +210,8 @@ TEST_F(SyncStatusRequestsTest, ParkedRequestKeepsTheWholeMessageAndALaterOneRepl
 
     const AppletMessage request = statusRequest(kSetName, setPayload(u"s-1", u"off"));
     manager.setKernwellFontsSyncStatusRequest(request);
-    ASSERT_EQ(manager.session.pendingSyncStatusRequests.size(), 1u);
-    const PendingSyncStatusRequest& parked = manager.session.pendingSyncStatusRequests.at(u"s-1");
+    ASSERT_EQ(internals(manager).session.pendingSyncStatusRequests.size(), 1u);
+    const PendingSyncStatusRequest& parked = internals(manager).session.pendingSyncStatusRequests.at(u"s-1");
     EXPECT_EQ(parked.syncValue, u"OFF");
     EXPECT_EQ(parked.requestMessage.senderId + u"/" + parked.requestMessage.senderVersion + u"/" +
                   parked.requestMessage.senderInstanceId + u" " + parked.requestMessage.payload,
@@ -249,8 +250,8 @@ TEST_F(SyncStatusRequestsTest, AgentAnswerIsRelayedToTheRequester) {
          u"SWITCH_SCREEN(SyncOffScreen) | syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0"},
     };
     for (const auto& c : cases) {
-        manager.session.pendingSyncStatusRequests.clear();
-        manager.session.prefsUpdateInFlight = false;
+        internals(manager).session.pendingSyncStatusRequests.clear();
+        internals(manager).session.prefsUpdateInFlight = false;
         registerView();
         makeServing(c.sync == std::u16string(u"on"));
         set(u"s-1", c.sync);
@@ -285,7 +286,7 @@ TEST_F(SyncStatusRequestsTest, ConcurrentSetRequestsReachTheAgentOnce) {
     }
     EXPECT_EQ(agentRequests, 1);
     EXPECT_EQ(waitingReplies, kRequesters - 1);
-    EXPECT_EQ(manager.session.pendingSyncStatusRequests.size(), 1u);
+    EXPECT_EQ(internals(manager).session.pendingSyncStatusRequests.size(), 1u);
 }
 
 TEST_F(SyncStatusRequestsTest, BothRequestsAreServedUnderTheirMessageNames) {

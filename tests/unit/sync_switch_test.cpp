@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "manager_test_access.h"
 #include "sync_fixture.h"
 
 namespace glyphdeck {
@@ -28,7 +29,7 @@ class SyncSwitchTest : public testing::SyncFixture {
         request.senderVersion = u"3.1";
         request.senderInstanceId = u"proc-a-9";
         request.payload = u"<request><request-id>ext-1</request-id></request>";
-        manager.session.pendingSyncStatusRequests[u"ext-1"] = {syncValue, request};
+        internals(manager).session.pendingSyncStatusRequests[u"ext-1"] = {syncValue, request};
     }
 };
 
@@ -50,10 +51,10 @@ TEST_F(SyncSwitchTest, EntryPoints) {
          u"tndl.fonts.UpdatePreferencesRequest(OFF syncOffId)"},
     };
     for (const auto& c : cases) {
-        manager.view.currentState = manager.view.previousState = Synced;
-        manager.view.waitingForFontsInfo = false;
-        manager.session.prefsUpdateInFlight = false;
-        manager.view.uiInstanceIds.clear();
+        internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+        internals(manager).view.waitingForFontsInfo = false;
+        internals(manager).session.prefsUpdateInFlight = false;
+        internals(manager).view.uiInstanceIds.clear();
         if (c.view)
             registerView();
         (manager.*c.call)();
@@ -78,15 +79,15 @@ TEST_F(SyncSwitchTest, RequestPayloadAndRoute) {
 // read that does not; the plain build checks that every parked request was answered once.
 TEST_F(SyncSwitchTest, AnswersWhileAnotherHostThreadChangesTheDefault) {
     constexpr int kAnswers = 60;
-    manager.session.signedIn = manager.service.tandrelRunning = true;
+    internals(manager).session.signedIn = internals(manager).service.tandrelRunning = true;
     std::atomic<bool> done{false};
     std::thread userContext([this, &done] {
         for (int round = 0; !done.load(); ++round) {
             {
                 platform::ScopedLock guard(manager.messengerLock);
-                manager.session.defaultSyncPreference =
+                internals(manager).session.defaultSyncPreference =
                     round % 2 == 0 ? kDefaultSyncOff : kNoDefaultSyncPending;
-                manager.session.glyphdeckEnabled = round % 3 != 0;
+                internals(manager).session.glyphdeckEnabled = round % 3 != 0;
             }
             std::this_thread::yield();
         }
@@ -102,7 +103,7 @@ TEST_F(SyncSwitchTest, AnswersWhileAnotherHostThreadChangesTheDefault) {
     for (const testing::SentRecord& record : host.sent())
         replies += record.messageName == u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse" ? 1 : 0;
     EXPECT_EQ(replies, kAnswers);
-    EXPECT_TRUE(manager.session.pendingSyncStatusRequests.empty());
+    EXPECT_TRUE(internals(manager).session.pendingSyncStatusRequests.empty());
 }
 
 // The agent sends no font list after refusing to turn sync on, so the wait for one must end there:
@@ -117,7 +118,7 @@ TEST_F(SyncSwitchTest, RefusedTurnOnEndsTheWaitForTheFontList) {
               u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0 | "
               u"SetValue(fontSync OFF); SWITCH_SCREEN(SyncOffScreen)");
 
-    manager.session.userContextReceived = true;
+    internals(manager).session.userContextReceived = true;
     storePreference(u"fontSync", u"OFF");
     manager.Init(messageWith(u"<data><uiInstanceID>ui-1</uiInstanceID></data>"));
     EXPECT_NE(traffic().find(u"SWITCH_SCREEN(SyncOffScreen)"), std::u16string::npos);
@@ -224,18 +225,18 @@ class UpdatePreferencesAnswerTest : public SyncSwitchTest, public ::testing::Wit
 
 TEST_P(UpdatePreferencesAnswerTest, DecidesByStatusIdAndDefault) {
     const AnswerRow& row = GetParam();
-    manager.session.signedIn = manager.service.tandrelRunning = true;
+    internals(manager).session.signedIn = internals(manager).service.tandrelRunning = true;
     if (row.hidden)
         makeHidden();
     if (row.view)
         registerView();
     if (row.parked != nullptr)
         parkExternalRequest(row.parked);
-    manager.session.syncOff = row.syncOff;
-    manager.session.defaultSyncPreference = row.defaultSync;
-    manager.view.currentState = manager.view.previousState = Synced;
-    manager.view.waitingForFontsInfo = false;
-    manager.session.prefsUpdateInFlight = true;
+    internals(manager).session.syncOff = row.syncOff;
+    internals(manager).session.defaultSyncPreference = row.defaultSync;
+    internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+    internals(manager).view.waitingForFontsInfo = false;
+    internals(manager).session.prefsUpdateInFlight = true;
     log.clear();
 
     const AnswerResult answer = manager.UpdatePreferencesResponse(row.answer);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "manager_test_access.h"
 #include "web_links_fixture.h"
 
 namespace glyphdeck {
@@ -14,7 +15,7 @@ class UiActions : public testing::WebLinksFixture {
     void SetUp() override {
         WebLinksFixture::SetUp();
         registerView();
-        manager.view.currentState = manager.view.previousState = Synced;
+        internals(manager).view.currentState = internals(manager).view.previousState = Synced;
         FontFamily alder;
         alder.familyName = u"Alder Sans";
         alder.familyURL = u"https://fonts.example/alder";
@@ -79,8 +80,8 @@ TEST_F(UiActions, EachActionReachesItsOperation) {
          u"Success: " + opened(u"d/e835121358?locale=")},
     };
     for (const Case& c : cases) {
-        manager.view.currentState = manager.view.previousState = Synced;
-        manager.updatesAllowed = true;
+        internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+        internals(manager).updatesAllowed = true;
         EXPECT_EQ(click(c.payload), c.expected) << printable(c.payload);
     }
 }
@@ -98,7 +99,7 @@ TEST_F(UiActions, TheMaskedScreensPageIsNotRememberedForARetry) {
 }
 
 TEST_F(UiActions, BrowseOnTheStartSyncScreenTurnsSyncOn) {
-    manager.view.currentState = manager.view.previousState = DefaultSyncOff;
+    internals(manager).view.currentState = internals(manager).view.previousState = DefaultSyncOff;
     const auto before = host.sent().size();
     EXPECT_EQ(click(action(u"handleBrowseKernwellButtonClick")),
               u"Success: SWITCH_SCREEN(WaitingScreen); tndl.fonts.UpdatePreferencesRequest(ON syncOnId); "

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "lifecycle_fixture.h"
+#include "manager_test_access.h"
 
 namespace glyphdeck {
 namespace {
@@ -38,17 +39,17 @@ TEST_F(UiLifecycleTest, InitBeforeUserContextShowsWelcomeAndAsksNothing) {
 
 TEST_F(UiLifecycleTest, InitWithUserContextAndSyncOnWaitsForTheFontList) {
     makeVisible();
-    manager.session.userContextReceived = true;
-    manager.session.syncOff = false;
-    manager.view.currentState = manager.view.previousState = Synced;
-    manager.view.waitingForFontsInfo = false;
-    manager.session.fontsInfoReceived = true;
+    internals(manager).session.userContextReceived = true;
+    internals(manager).session.syncOff = false;
+    internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+    internals(manager).view.waitingForFontsInfo = false;
+    internals(manager).session.fontsInfoReceived = true;
     // What Init resets, away from its initial values.
-    manager.view.lastParseCode = 2;
-    manager.updatesAllowed = false;
-    manager.view.panelVisible = true;
-    manager.session.prefsUpdateInFlight = true;
-    manager.view.uiInstanceIds = {u"old"};
+    internals(manager).view.lastParseCode = 2;
+    internals(manager).updatesAllowed = false;
+    internals(manager).view.panelVisible = true;
+    internals(manager).session.prefsUpdateInFlight = true;
+    internals(manager).view.uiInstanceIds = {u"old"};
 
     EXPECT_EQ(init(kInitA), u"Success");
     EXPECT_EQ(peerTraffic(),
@@ -62,9 +63,9 @@ TEST_F(UiLifecycleTest, InitWithUserContextAndSyncOnWaitsForTheFontList) {
 
 TEST_F(UiLifecycleTest, InitKeepsSyncOff) {
     makeVisible();
-    manager.session.userContextReceived = true;
-    manager.view.currentState = manager.view.previousState = SyncOff;
-    manager.view.waitingForFontsInfo = false;
+    internals(manager).session.userContextReceived = true;
+    internals(manager).view.currentState = internals(manager).view.previousState = SyncOff;
+    internals(manager).view.waitingForFontsInfo = false;
 
     EXPECT_EQ(init(kInitA), u"Success");
     EXPECT_EQ(peerTraffic(),
@@ -76,7 +77,7 @@ TEST_F(UiLifecycleTest, InitKeepsSyncOff) {
 }
 
 TEST_F(UiLifecycleTest, InitWhileDisabledShowsTheDisabledScreen) {
-    manager.session.glyphdeckEnabled = false;
+    internals(manager).session.glyphdeckEnabled = false;
     EXPECT_EQ(init(kInitA), u"Success");
     EXPECT_EQ(peerTraffic(),
               u"Glyphdeck_UI INIT\n"
@@ -101,8 +102,8 @@ TEST_F(UiLifecycleTest, ReloadResetsOnlyForExactlyTrue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::u16string(c.payload)));
-        manager.session.syncOff = false;
-        manager.session.fontsInfoReceived = true;
+        internals(manager).session.syncOff = false;
+        internals(manager).session.fontsInfoReceived = true;
         EXPECT_EQ(init(c.payload), u"Success");
         EXPECT_EQ(peerTraffic(), c.traffic);
     }
@@ -110,11 +111,11 @@ TEST_F(UiLifecycleTest, ReloadResetsOnlyForExactlyTrue) {
 
 TEST_F(UiLifecycleTest, ReloadWithUserContextWaitsAgain) {
     makeVisible();
-    manager.session.userContextReceived = true;
-    manager.view.currentState = manager.view.previousState = SyncOff;
-    manager.view.waitingForFontsInfo = false;
-    manager.session.fontsInfoReceived = true;
-    manager.view.panelVisible = true;
+    internals(manager).session.userContextReceived = true;
+    internals(manager).view.currentState = internals(manager).view.previousState = SyncOff;
+    internals(manager).view.waitingForFontsInfo = false;
+    internals(manager).session.fontsInfoReceived = true;
+    internals(manager).view.panelVisible = true;
 
     EXPECT_EQ(init(u"<data><reloadData>true</reloadData><uiInstanceID>A</uiInstanceID></data>"), u"Success");
     EXPECT_EQ(
@@ -125,28 +126,28 @@ TEST_F(UiLifecycleTest, ReloadWithUserContextWaitsAgain) {
 TEST_F(UiLifecycleTest, OneViewIsRegisteredAtATime) {
     init(u"<data><uiInstanceID>A</uiInstanceID></data>");
     init(u"<data><uiInstanceID>B</uiInstanceID></data>");
-    EXPECT_EQ(manager.view.uiInstanceIds, (std::set<std::u16string>{u"B"}));
+    EXPECT_EQ(internals(manager).view.uiInstanceIds, (std::set<std::u16string>{u"B"}));
     EXPECT_EQ(quit(u"A"), u"0");
-    EXPECT_EQ(manager.view.uiInstanceIds, (std::set<std::u16string>{u"B"}));
+    EXPECT_EQ(internals(manager).view.uiInstanceIds, (std::set<std::u16string>{u"B"}));
     EXPECT_EQ(quit(u"B"), u"0");
-    EXPECT_TRUE(manager.view.uiInstanceIds.empty());
+    EXPECT_TRUE(internals(manager).view.uiInstanceIds.empty());
 }
 
 TEST_F(UiLifecycleTest, InitWithoutInstanceIdRegistersTheEmptyId) {
     init(u"<data/>");
-    EXPECT_EQ(manager.view.uiInstanceIds, (std::set<std::u16string>{u""}));
+    EXPECT_EQ(internals(manager).view.uiInstanceIds, (std::set<std::u16string>{u""}));
     EXPECT_EQ(quit(u""), u"0");
-    EXPECT_TRUE(manager.view.uiInstanceIds.empty());
+    EXPECT_TRUE(internals(manager).view.uiInstanceIds.empty());
 }
 
 TEST_F(UiLifecycleTest, OnUIQuitResetsTheViewFlagsAndSendsNothing) {
     init(kInitA);
     peerTraffic();
-    manager.view.lastParseCode = 3;
-    manager.updatesAllowed = false;
-    manager.view.panelVisible = true;
-    manager.session.prefsUpdateInFlight = true;
-    manager.view.currentState = Synced;
+    internals(manager).view.lastParseCode = 3;
+    internals(manager).updatesAllowed = false;
+    internals(manager).view.panelVisible = true;
+    internals(manager).session.prefsUpdateInFlight = true;
+    internals(manager).view.currentState = Synced;
     const size_t sentBefore = host.sent().size();
 
     EXPECT_EQ(quit(u"unknown"), u"0");
@@ -157,7 +158,7 @@ TEST_F(UiLifecycleTest, OnUIQuitResetsTheViewFlagsAndSendsNothing) {
 }
 
 TEST_F(UiLifecycleTest, UnparsableInitChangesNothing) {
-    manager.view.lastParseCode = 2;
+    internals(manager).view.lastParseCode = 2;
     const std::u16string before = viewState();
     EXPECT_EQ(init(u"not xml <"), u"<error/>");
     EXPECT_EQ(init(u""), u"<error/>");
@@ -186,13 +187,13 @@ TEST_F(UiLifecycleTest, ShowViewRecordsVisibilityAndForwards) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::u16string(c.payload)));
         // Synced after a font list: showing the panel only redraws it.
-        manager.session.syncOff = false;
-        manager.session.fontsInfoReceived = true;
-        manager.view.currentState = Synced;
-        manager.view.panelVisible = c.visibleBefore;
+        internals(manager).session.syncOff = false;
+        internals(manager).session.fontsInfoReceived = true;
+        internals(manager).view.currentState = Synced;
+        internals(manager).view.panelVisible = c.visibleBefore;
         peerTraffic();
         EXPECT_EQ(showView(c.payload), c.answer);
-        EXPECT_EQ(manager.view.panelVisible, c.visibleAfter);
+        EXPECT_EQ(internals(manager).view.panelVisible, c.visibleAfter);
         EXPECT_EQ(peerTraffic(), c.traffic);
     }
 }
@@ -207,8 +208,8 @@ TEST_F(UiLifecycleTest, ShowViewForwardsThePayloadUnchanged) {
 
 TEST_F(UiLifecycleTest, ShowingThePanelWhileWaitingAsksForTheFontList) {
     init(kInitA);
-    manager.session.syncOff = false;
-    manager.view.currentState = Waiting;
+    internals(manager).session.syncOff = false;
+    internals(manager).view.currentState = Waiting;
     peerTraffic();
     EXPECT_EQ(showView(u"<data><isvisible>1</isvisible></data>"), u"Success");
     EXPECT_EQ(peerTraffic(),

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "manager_test_access.h"
 #include "panel/font_model.h"
 #include "panel/serifon_message_manager.h"
 #include "recording_host.h"
@@ -53,21 +54,17 @@ class WorkerTest : public ::testing::Test {
 
     void SetUp() override {
         const HostInterface functions = host.hostInterface();
-        manager.AppletMessageManager::initialize(kArgs, &functions);
-        manager.containerClient =
-            std::make_unique<ContainerClient>(ContainerClientIds{ids::kPanelBl, ids::kVersion1, u"inst-7",
-                                                                 ids::kContainer, u"", ids::kVersion1, u""},
-                                              manager.getHostInterface());
+        manager.wire(kArgs, &functions);
         // A signed-in user with sync on and a started UI module.
-        manager.view.uiInstanceIds = {u"ui-1"};
-        manager.view.uiInitialized = true;
-        manager.session.syncOff = false;
+        internals(manager).view.uiInstanceIds = {u"ui-1"};
+        internals(manager).view.uiInitialized = true;
+        internals(manager).session.syncOff = false;
     }
-    void TearDown() override { manager.globalMessageHandler->stop(); }
+    void TearDown() override { internals(manager).globalMessageHandler->stop(); }
 
-    void startWorker() { ASSERT_TRUE(manager.globalMessageHandler->start()); }
+    void startWorker() { ASSERT_TRUE(internals(manager).globalMessageHandler->start()); }
     // One pass on the test's thread, as the worker runs it after a sleep.
-    bool runPass() { return manager.globalMessageHandler->runPendingPass(); }
+    bool runPass() { return internals(manager).globalMessageHandler->runPendingPass(); }
     void push(const std::u16string& family) { manager.FontsInfoPush(pushOf(family)); }
     // Joins the worker, so that everything it would still send is in.
     void stopWorker() { EXPECT_EQ(std::u16string(manager.ShuttingDown(u"").status), u"Success"); }
@@ -127,26 +124,26 @@ TEST_F(WorkerTest, PushesWithinOnePeriodLeadToOnePass) {
     EXPECT_EQ(traffic(),
               u"SWITCH_SCREEN SyncedScreen; ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A,B,C");
     EXPECT_EQ(log.countOf(u"Inside getGlyphdeckState"), 1u);
-    EXPECT_EQ(manager.view.previousState, Synced);
+    EXPECT_EQ(internals(manager).view.previousState, Synced);
 }
 
 TEST_F(WorkerTest, MessageWithoutFontsSwitchesTheScreenButSendsNoFamilies) {
     manager.FontsInfoPush(u"<push></push>");
     EXPECT_TRUE(runPass());
-    EXPECT_EQ(manager.view.lastParseCode, 0);
+    EXPECT_EQ(internals(manager).view.lastParseCode, 0);
     EXPECT_EQ(traffic(), u"SWITCH_SCREEN WelcomeScreen");
 }
 
 TEST_F(WorkerTest, PassWithoutAViewSendsNothingAndKeepsTheDataChange) {
-    manager.view.uiInstanceIds.clear();
+    internals(manager).view.uiInstanceIds.clear();
     push(u"A");
     EXPECT_TRUE(runPass());
     EXPECT_EQ(log.countOf(u"Default Glyphdeck State was found to be 0"), 1u);
-    EXPECT_TRUE(manager.view.fontDataChanged);
-    EXPECT_EQ(manager.view.currentState, Waiting);
+    EXPECT_TRUE(internals(manager).view.fontDataChanged);
+    EXPECT_EQ(internals(manager).view.currentState, Waiting);
     EXPECT_EQ(traffic(), u"");
 
-    manager.view.uiInstanceIds = {u"ui-1"};
+    internals(manager).view.uiInstanceIds = {u"ui-1"};
     push(u"B");
     EXPECT_TRUE(runPass());
     EXPECT_EQ(traffic(),
@@ -154,17 +151,17 @@ TEST_F(WorkerTest, PassWithoutAViewSendsNothingAndKeepsTheDataChange) {
 }
 
 TEST_F(WorkerTest, StateAHandlerAlreadySwitchedIsNotSwitchedAgain) {
-    manager.view.currentState = manager.view.previousState = Synced;
+    internals(manager).view.currentState = internals(manager).view.previousState = Synced;
     push(u"A");
     EXPECT_TRUE(runPass());
     EXPECT_EQ(traffic(), u"ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A");
 }
 
 TEST_F(WorkerTest, NoPassWhileUpdatesAreHeldBack) {
-    manager.updatesAllowed = false;
+    internals(manager).updatesAllowed = false;
     push(u"A");
     EXPECT_FALSE(runPass());
-    manager.updatesAllowed = true;
+    internals(manager).updatesAllowed = true;
     EXPECT_TRUE(runPass());
     EXPECT_EQ(traffic(),
               u"SWITCH_SCREEN SyncedScreen; ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A");
@@ -174,7 +171,7 @@ TEST_F(WorkerTest, RetryRequestDuringAPassHoldsBackTheFamiliesUntilAfterTheBackO
     // A retry request on a host thread while the pass switches the screen.
     host.onSend([this](const SentRecord& record) {
         if (named(record, u"SWITCH_SCREEN"))
-            manager.updatesAllowed = false;
+            internals(manager).updatesAllowed = false;
     });
     startWorker();
     push(u"A");
@@ -186,7 +183,7 @@ TEST_F(WorkerTest, RetryRequestDuringAPassHoldsBackTheFamiliesUntilAfterTheBackO
     stopWorker();
     EXPECT_EQ(traffic(),
               u"SWITCH_SCREEN SyncedScreen; ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A,B");
-    EXPECT_TRUE(manager.updatesAllowed);
+    EXPECT_TRUE(internals(manager).updatesAllowed);
     const ptrdiff_t before = lineAt(u"Before Retry Sleep");
     const ptrdiff_t after = lineAt(u"After Retry Sleep");
     EXPECT_LT(lineAt(u"Updating UI"), before);
@@ -223,7 +220,7 @@ TEST(WorkerTimingTest, IdleWorkerWithAZeroPeriodTakesAtMostATurnAMillisecond) {
     unsetenv("GLYPHDECK_WORKER_PERIOD_MS");
     timing.stepHook = [&](WorkerStep) { ++turns; };
     SerifonMessageManager manager(std::move(timing));
-    ASSERT_TRUE(manager.globalMessageHandler->start());
+    ASSERT_TRUE(internals(manager).globalMessageHandler->start());
     ASSERT_TRUE(eventually([&] { return turns.load() > 0; }));
 
     const auto from = std::chrono::steady_clock::now();
@@ -232,7 +229,7 @@ TEST(WorkerTimingTest, IdleWorkerWithAZeroPeriodTakesAtMostATurnAMillisecond) {
     const int taken = turns.load() - turnsFrom;
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from);
-    manager.globalMessageHandler->stop();
+    internals(manager).globalMessageHandler->stop();
     EXPECT_LE(taken, elapsed.count() + 1);
 }
 
@@ -288,13 +285,13 @@ class WorkerStopTest : public WorkerTest {
   protected:
     WorkerStopTest() : WorkerTest(WorkerTiming{std::chrono::hours(1), std::chrono::hours(1)}) {}
 
-    int32_t runState() const { return manager.globalMessageHandler->getRunState(); }
+    int32_t runState() const { return internals(manager).globalMessageHandler->getRunState(); }
 };
 
 TEST_F(WorkerStopTest, WithoutAThreadShuttingDownAnswersAtOnce) {
     for (int i = 0; i < 2; ++i)
         stopWorker();
-    EXPECT_FALSE(manager.globalMessageHandler->hasThread());
+    EXPECT_FALSE(internals(manager).globalMessageHandler->hasThread());
     EXPECT_TRUE(log.logged().empty());
 }
 
@@ -313,7 +310,7 @@ TEST_F(WorkerStopTest, DuringTheSleep) {
 }
 
 TEST_F(WorkerStopTest, DuringTheRetryBackOff) {
-    manager.updatesAllowed = false;
+    internals(manager).updatesAllowed = false;
     startWorker();
     ASSERT_TRUE(log.waitForLine(u"Before Retry Sleep"));
     stopWorker();
@@ -333,7 +330,7 @@ TEST_F(WorkerTest, ShuttingDownFromInsideTheWorkersSendEndsItWithoutAnotherHostC
     startWorker();
     push(u"A");
     ASSERT_TRUE(eventually([&] {
-        return manager.globalMessageHandler->getRunState() == GlobalMessageHandler::NotRunning &&
+        return internals(manager).globalMessageHandler->getRunState() == GlobalMessageHandler::NotRunning &&
                stoppedInside;
     }));
     const size_t lines = log.logged().size();
@@ -344,7 +341,7 @@ TEST_F(WorkerTest, ShuttingDownFromInsideTheWorkersSendEndsItWithoutAnotherHostC
 }
 
 TEST_F(WorkerStopTest, StopBeforeTheLoopBeganEndsTheThreadWithoutATurn) {
-    manager.updatesAllowed = false;
+    internals(manager).updatesAllowed = false;
     stopWorker();
     startWorker();
     ASSERT_TRUE(eventually([&] { return runState() == GlobalMessageHandler::NotRunning; }));

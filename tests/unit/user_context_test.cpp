@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "manager_test_access.h"
 #include "panel/panel_vocabulary.h"
 #include "sync_fixture.h"
 
@@ -29,11 +30,12 @@ class UserContextTest : public testing::SyncFixture {
     }
 
     std::u16string flags() const {
-        return u"received " + intToWString(manager.session.userContextReceived) + u" loading " +
-               intToWString(manager.session.fontsLoadingEnabled) + u" enabled " +
-               intToWString(manager.session.glyphdeckEnabled) + u" default " +
-               intToWString(manager.session.defaultSyncPreference) + u" state " +
-               intToWString(manager.view.currentState) + u"/" + intToWString(manager.view.previousState);
+        return u"received " + intToWString(internals(manager).session.userContextReceived) + u" loading " +
+               intToWString(internals(manager).session.fontsLoadingEnabled) + u" enabled " +
+               intToWString(internals(manager).session.glyphdeckEnabled) + u" default " +
+               intToWString(internals(manager).session.defaultSyncPreference) + u" state " +
+               intToWString(internals(manager).view.currentState) + u"/" +
+               intToWString(internals(manager).view.previousState);
     }
 };
 
@@ -86,12 +88,12 @@ TEST_F(UserContextTest, FeatureFlags) {
          u"Success | received 1 loading 0 enabled 1 default 9999 state 0/0 |  | reapplied 1"},
     };
     for (const auto& c : cases) {
-        manager.session.fontsLoadingEnabled = false;
-        manager.session.userContextReceived = false;
-        manager.session.reapplyStateOnUserContext = true;
-        manager.session.glyphdeckEnabled = true;
-        manager.session.defaultSyncPreference = kNoDefaultSyncPending;
-        manager.view.currentState = manager.view.previousState = Waiting;
+        internals(manager).session.fontsLoadingEnabled = false;
+        internals(manager).session.userContextReceived = false;
+        internals(manager).session.reapplyStateOnUserContext = true;
+        internals(manager).session.glyphdeckEnabled = true;
+        internals(manager).session.defaultSyncPreference = kNoDefaultSyncPending;
+        internals(manager).view.currentState = internals(manager).view.previousState = Waiting;
         storePreference(panel_ids::kFontSyncKey, c.storedSync);
         traffic();
         EXPECT_EQ(deliver(c.payload), c.expected) << c.name;
@@ -99,7 +101,7 @@ TEST_F(UserContextTest, FeatureFlags) {
 }
 
 TEST_F(UserContextTest, SyncStateIsReDecidedOncePerSignIn) {
-    manager.service.tandrelRunning = manager.session.signedIn = true;
+    internals(manager).service.tandrelRunning = internals(manager).session.signedIn = true;
     storePreference(panel_ids::kFontSyncKey, u"ON");
     const std::u16string payload = features(entry(u"hxw.fw.loading.HXWFonts", u"ENABLED"));
     EXPECT_EQ(deliver(payload),
@@ -114,15 +116,15 @@ TEST_F(UserContextTest, BothNamesReachTheHandler) {
     testing::HandlerMapsGuard maps;
     manager.registerHandlers();
     for (const char16_t* name : {u"UserContextData", u"qhxn.app.UserContextData"}) {
-        manager.session.fontsLoadingEnabled = false;
+        internals(manager).session.fontsLoadingEnabled = false;
         AppletMessage message;
         message.messageName = name;
         message.payload = features(entry(u"hxw.fw.loading.HXWFonts", u"ENABLED"));
         AnswerResult answer;
         ASSERT_TRUE(manager.processMessage(name, message.payload, answer, message));
-        EXPECT_EQ(
-            std::u16string(answer.status) + u" loading " + intToWString(manager.session.fontsLoadingEnabled),
-            u"Success loading 1");
+        EXPECT_EQ(std::u16string(answer.status) + u" loading " +
+                      intToWString(internals(manager).session.fontsLoadingEnabled),
+                  u"Success loading 1");
     }
 }
 

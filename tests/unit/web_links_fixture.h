@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "glyphdeck_settings.h"
+#include "manager_test_access.h"
 #include "redirection_config.h"
 #include "sync_fixture.h"
 
@@ -21,7 +22,7 @@ class WebLinksFixture : public SyncFixture {
 
     void SetUp() override {
         SyncFixture::SetUp();
-        manager.locale = u"en_US";
+        internals(manager).locale = u"en_US";
         answerJumpLinks(u"0");
     }
 
@@ -46,21 +47,22 @@ class WebLinksFixture : public SyncFixture {
         config.emplace(text);
         auto client = loadLocalConfig(host, manager, configPathAnswer(config->path));
         ASSERT_NE(client, nullptr);
-        manager.localConfigClient = std::move(client);
+        internals(manager).localConfigClient = std::move(client);
         traffic();
     }
 
     // A family in the store, as the font agent's messages would leave it.
     void storeFamily(const FontFamily& family) {
         platform::ScopedLock guard(manager.messengerLock);
-        storeFontFamily(manager.fontFamilies, &family);
+        storeFontFamily(internals(manager).fontFamilies, &family);
     }
 
     // The remembered link: its kind, the family address and the error-dialog link.
     std::u16string rememberedLink() {
         platform::ScopedLock guard(manager.messengerLock);
-        return intToWString(static_cast<int>(manager.webLinks.lastURLClicked)) + u" [" +
-               manager.webLinks.lastFamilyUrl + u"] [" + manager.webLinks.lastErrorLinkUrl + u"]";
+        return intToWString(static_cast<int>(internals(manager).webLinks.lastURLClicked)) + u" [" +
+               internals(manager).webLinks.lastFamilyUrl + u"] [" +
+               internals(manager).webLinks.lastErrorLinkUrl + u"]";
     }
 
     static std::u16string statusOf(const AnswerResult& answer) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "manager_test_access.h"
 #include "web_links_fixture.h"
 
 namespace glyphdeck {
@@ -22,8 +23,8 @@ std::u16string jumpUrlData(const std::u16string& url, const std::u16string& user
 }
 
 TEST_F(WebLinks, BrowseOpensTheSignedInPageThenSendsItsEvent) {
-    manager.webLinks.proxyUser.assign(u"ann");
-    manager.webLinks.proxyPassword.assign(u"pw");
+    internals(manager).webLinks.proxyUser.assign(u"ann");
+    internals(manager).webLinks.proxyPassword.assign(u"pw");
     manager.openBrowseFontsUrl();
 
     const std::u16string url = kBase + u"d/dd01e5bd12?locale=en_US";
@@ -102,7 +103,7 @@ TEST_F(WebLinks, JumpLinkAnswers) {
             outcome += u", opened";
         if (traffic().find(u"ShowProxyDialog") != std::u16string::npos)
             outcome += u", proxy dialog";
-        if (manager.webLinks.lastURLClicked == LinkKind::FontFamilyPage)
+        if (internals(manager).webLinks.lastURLClicked == LinkKind::FontFamilyPage)
             outcome += u", kept";
         EXPECT_EQ(outcome, c.expected) << printableOrNull(c.answer);
         manager.resetLastURLClickedState();
@@ -111,8 +112,8 @@ TEST_F(WebLinks, JumpLinkAnswers) {
 }
 
 TEST_F(WebLinks, ProxyCredentialsArriveAndTheSameLinkOpensWithThem) {
-    manager.webLinks.proxyUser.assign(u"old-user");
-    manager.webLinks.proxyPassword.assign(u"old-pw");
+    internals(manager).webLinks.proxyUser.assign(u"old-user");
+    internals(manager).webLinks.proxyPassword.assign(u"old-pw");
     answerJumpLinks(u"190");
     manager.openManageFontsUrl();
     const std::u16string url = kBase + u"d/c584715345?locale=en_US";
@@ -159,13 +160,13 @@ TEST_F(WebLinks, ProxyCredentialsUpdateTakesWhatThePayloadHolds) {
     };
     answerJumpLinks(u"7");
     for (const Case& c : cases) {
-        manager.webLinks.proxyUser.assign(u"u1");
-        manager.webLinks.proxyPassword.assign(u"p1");
+        internals(manager).webLinks.proxyUser.assign(u"u1");
+        internals(manager).webLinks.proxyPassword.assign(u"p1");
         manager.openFooterLinkUrl();
         traffic();
         EXPECT_EQ(statusOf(manager.proxyCredentialsUpdated(c.payload)), u"Success");
-        EXPECT_EQ(std::u16string(manager.webLinks.proxyUser.view()) + u"/" +
-                      std::u16string(manager.webLinks.proxyPassword.view()),
+        EXPECT_EQ(std::u16string(internals(manager).webLinks.proxyUser.view()) + u"/" +
+                      std::u16string(internals(manager).webLinks.proxyPassword.view()),
                   c.expected)
             << printable(c.payload);
         // The retry goes out whether the payload parsed or not.
@@ -199,7 +200,7 @@ TEST_F(WebLinks, AnEmptyAddressSendsNothing) {
     // alone is not opened.
     {
         platform::ScopedLock guard(manager.messengerLock);
-        manager.webLinks.lastURLClicked = LinkKind::ErrorDialogLink;
+        internals(manager).webLinks.lastURLClicked = LinkKind::ErrorDialogLink;
     }
     manager.NoInternetScrimClick(u"");
     EXPECT_EQ(traffic(), u"");
@@ -218,13 +219,13 @@ TEST_F(WebLinks, ShowProxyDialogAsksTheContainerAndAnswersEmpty) {
 
 TEST_F(WebLinks, SignOutForgetsTheLinkAndTheCredentials) {
     answerJumpLinks(u"190");
-    manager.webLinks.proxyUser.assign(u"ann");
-    manager.webLinks.proxyPassword.assign(u"pw");
+    internals(manager).webLinks.proxyUser.assign(u"ann");
+    internals(manager).webLinks.proxyPassword.assign(u"pw");
     manager.openFontFamilyUrl(u"https://fonts.example/alder");
     manager.SigningOut(AppletMessage());
     EXPECT_EQ(rememberedLink(), u"8 [] []");
-    EXPECT_EQ(std::u16string(manager.webLinks.proxyUser.view()) +
-                  std::u16string(manager.webLinks.proxyPassword.view()),
+    EXPECT_EQ(std::u16string(internals(manager).webLinks.proxyUser.view()) +
+                  std::u16string(internals(manager).webLinks.proxyPassword.view()),
               u"");
     EXPECT_EQ(logLines({u"Font Structures", u"Inside reset"}),
               u"Font Structures Erased; 10 Inside resetLastURLClickedState");
