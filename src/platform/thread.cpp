@@ -19,7 +19,11 @@ bool Thread::start(std::function<void()> body) {
         return false;
     try {
         auto ending = std::make_shared<Ending>();
-        thread_ = std::thread([ending, body = std::move(body)] {
+        thread_ = std::thread([this, ending, body = std::move(body)] {
+            // Known before the body runs, so that a join the body makes on its own thread is seen as
+            // one at once, instead of waiting for the mutex that another joiner holds while it waits
+            // for this thread.
+            threadId_.store(std::this_thread::get_id());
             body();
             {
                 std::lock_guard<std::mutex> endGuard(ending->mutex);
@@ -28,7 +32,6 @@ bool Thread::start(std::function<void()> body) {
             ending->reached.notify_all();
         });
         ending_ = std::move(ending);
-        threadId_.store(thread_.get_id());
         return true;
     } catch (const std::system_error&) {
         return false;
