@@ -42,7 +42,7 @@ Node firstFontList(Node document) {
 // model changes only: the message was parsed and its log text written before, and the lines of the
 // change reach the host after it.
 template <class Node>
-void takeFontMessage(SerifonMessageManager& manager, const std::u16string& loggedText, Node scope, int mode,
+void takeFontMessage(SerifonMessageManager& manager, const char16_t* loggedText, Node scope, int mode,
                      FontTextReading reading) GD_EXCLUDES(manager.messengerLock) {
     logging::panel(logging::kInfo, u"Vexlite Message Received: %s", loggedText);
     int code = kNothingParsed;
@@ -70,9 +70,9 @@ void requireUpdate(SerifonMessageManager& manager) GD_EXCLUDES(manager.messenger
 
 // The intake of a font list response whose document is parsed: its first font list is logged and read.
 // fontsInfoText is storage for the list's log text.
-template <class Node>
-void takeFontsInfo(SerifonMessageManager& manager, Node document, size_t payloadSize,
-                   std::u16string& fontsInfoText) GD_EXCLUDES(manager.messengerLock) {
+template <class Node, class Text>
+void takeFontsInfo(SerifonMessageManager& manager, Node document, size_t payloadSize, Text& fontsInfoText)
+    GD_EXCLUDES(manager.messengerLock) {
     const Node fontsInfo = firstFontList(document);
     // The text is only ever logged.
     if (fontsInfo && hostLog() != nullptr) {
@@ -81,7 +81,7 @@ void takeFontsInfo(SerifonMessageManager& manager, Node document, size_t payload
         fontsInfoText.reserve(payloadSize);
         nodeToXmlString(fontsInfo, fontsInfoText);
     }
-    takeFontMessage(manager, fontsInfoText, fontsInfo, 1, FontTextReading::AsReparsed);
+    takeFontMessage(manager, fontsInfoText.c_str(), fontsInfo, 1, FontTextReading::AsReparsed);
 }
 
 }  // namespace
@@ -100,9 +100,10 @@ AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payloa
     } else {
         XmlDocument document;
         document.loadXml(payload);
-        takeFontsInfo(*this, XmlNode(document.document()), payload.size(), buffers.logText);
+        std::u16string logText;
+        takeFontsInfo(*this, XmlNode(document.document()), payload.size(), logText);
     }
-    intakeStorage.keep(std::move(buffers));
+    intakeStorage.keep(std::move(buffers), payload.size());
     requireUpdate(*this);
     return {u"", panel_ids::kSuccess};
 }
@@ -123,7 +124,7 @@ void SerifonMessageManager::handleVexliteMessage(const std::u16string& text, int
     XmlNode scope;
     if (!text.empty() && document.loadXml(text))
         scope = document.document();
-    takeFontMessage(*this, text, scope, mode, FontTextReading::AsParsed);
+    takeFontMessage(*this, text.c_str(), scope, mode, FontTextReading::AsParsed);
 }
 
 void SerifonMessageManager::sendFontsInfoRequest() {
