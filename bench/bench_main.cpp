@@ -118,29 +118,33 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (found == counters_.end())
                 continue;
             if (!headed) {
-                std::printf("\n%-30s %9s %9s %9s %9s %11s %7s\n", "memory after intake (MiB)", "model",
-                            "in use +", "resident+", "in use/m", "resident/m", "target");
+                std::printf("\n%-40s %7s %8s %10s %7s %9s %11s %7s %8s\n", "memory after intake (MiB)",
+                            "model", "in use+", "resident+", "in use/", "resident/", "spread", "target",
+                            "faults");
+                std::printf("%-40s %7s %8s %10s %7s %9s %11s %7s %8s\n", "", "", "", "", "model", "model", "",
+                            "", "per list");
                 headed = true;
             }
             const auto& values = found->second;
             const std::vector<double> model = valuesOf(values, "model");
             const std::vector<double> inUse = valuesOf(values, "in_use_growth");
             const std::vector<double> resident = valuesOf(values, "resident_growth");
+            const std::vector<double> faults = valuesOf(values, "faults_per_list");
             std::vector<double> inUsePerModel;
             std::vector<double> residentPerModel;
             for (size_t i = 0; i < model.size() && i < inUse.size() && i < resident.size(); ++i) {
                 inUsePerModel.push_back(inUse[i] / model[i]);
                 residentPerModel.push_back(resident[i] / model[i]);
             }
+            if (residentPerModel.empty())
+                continue;
             constexpr double kMiB = 1024.0 * 1024.0;
             const Spread residentRatio(residentPerModel);
-            std::printf("%-30s %9.1f %9.1f %9.1f %9.2f %11.2f %7.2f%s\n", row.label.c_str(),
+            std::printf("%-40s %7.1f %8.1f %10.1f %7.2f %9.2f %11s %7.2f %8.0f%s\n", row.label.c_str(),
                         median(model) / kMiB, median(inUse) / kMiB, median(resident) / kMiB,
-                        median(inUsePerModel), residentRatio.median, row.target,
+                        median(inUsePerModel), residentRatio.median, residentRatio.range().c_str(),
+                        row.target, faults.empty() ? 0.0 : median(faults),
                         residentRatio.median > row.target ? "  MISSED" : "");
-            if (residentRatio.count > 1)
-                std::printf("%-30s %9s %9s %9s %9s %11s\n", "", "", "", "", "spread",
-                            residentRatio.range().c_str());
         }
     }
 

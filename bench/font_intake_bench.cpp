@@ -106,9 +106,10 @@ class ShapeRun {
 };
 
 void plainParse(benchmark::State& state, const std::shared_ptr<ShapeRun>& run) {
+    const std::u16string_view payloads[] = {run->payload(0), run->payload(1)};
     size_t round = 0;
     for (auto _ : state) {
-        const std::u16string_view payload = run->payload(round++ % 2);
+        const std::u16string_view payload = payloads[round++ % 2];
         pugi::xml_document document;
         const pugi::xml_parse_result result = document.load_buffer(
             payload.data(), payload.size() * sizeof(char16_t), pugi::parse_default, pugi::encoding_utf16_le);

@@ -9,9 +9,11 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +48,12 @@ MemorySample sampleMemory() {
     return sample;
 }
 
+long minorFaults() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 struct MemoryScenario {
     int fonts;
     Markup markup;
@@ -68,17 +76,19 @@ struct MemoryFigures {
     MemorySample after;
     MemorySample signedOut;
     double intakeSeconds = 0;
+    // The page faults of the intakes: what fresh buffers cost.
+    double faults = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const MemoryFigures& f) {
     return out << f.before.resident << ' ' << f.before.inUse << ' ' << f.after.resident << ' '
                << f.after.inUse << ' ' << f.signedOut.resident << ' ' << f.signedOut.inUse << ' '
-               << f.intakeSeconds;
+               << f.intakeSeconds << ' ' << f.faults;
 }
 
 std::istream& operator>>(std::istream& in, MemoryFigures& f) {
     return in >> f.before.resident >> f.before.inUse >> f.after.resident >> f.after.inUse >>
-           f.signedOut.resident >> f.signedOut.inUse >> f.intakeSeconds;
+           f.signedOut.resident >> f.signedOut.inUse >> f.intakeSeconds >> f.faults;
 }
 
 // Runs the scenario in a child process and reads what it measured; false when the child failed.
@@ -125,6 +135,7 @@ void memory(benchmark::State& state, MemoryScenario scenario) {
             f.after.inUse - f.before.inUse, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
         state.counters["resident_growth"] = benchmark::Counter(
             f.after.resident - f.before.resident, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+        state.counters["faults_per_list"] = f.faults / scenario.lists;
     }
 }
 
@@ -153,10 +164,12 @@ int runMemoryScenario(std::string_view spec) {
     malloc_trim(0);
     MemoryFigures figures;
     figures.before = sampleMemory();
+    const long faultsBefore = minorFaults();
     const auto start = std::chrono::steady_clock::now();
     for (int list = 0; list < scenario.lists; ++list)
         panel.route(*records[static_cast<size_t>(list) % records.size()]);
     figures.intakeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.faults = static_cast<double>(minorFaults() - faultsBefore);
     figures.after = sampleMemory();
     panel.signOut();
     figures.signedOut = sampleMemory();
