@@ -7,10 +7,10 @@ namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
 
-// The system places a mapping where huge pages fit only when its length is a whole number of them;
-// past one, the rest of the last is only address space until it is written.
+// The system places a mapping where huge pages fit only when its length is a whole number of them.
+// The rest of the last one is only address space until it is written.
 size_t mappedLength(size_t bytes) {
-    return bytes < kHugePage ? bytes : (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
 }  // namespace
@@ -21,8 +21,7 @@ void* mapPages(size_t bytes) {
     if (pages == MAP_FAILED)
         throw std::bad_alloc();
     // Only advice: where huge pages are not offered, the pages are faulted in one by one.
-    if (length >= kHugePage)
-        madvise(pages, length, MADV_HUGEPAGE);
+    madvise(pages, length, MADV_HUGEPAGE);
     return pages;
 }
 

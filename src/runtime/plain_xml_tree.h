@@ -119,8 +119,8 @@ class PlainXmlTree {
     template <class Text>
     static bool write(PlainXmlNode node, Text& out);
 
-    // Their storage grows with the payload and is mapped for it alone once it is large.
     const char16_t* text_ = nullptr;
+    // Their storage grows with the payload and is mapped for it alone once it is large.
     std::vector<Element, MappedAllocator<Element>> elements_;
     std::vector<Edit, MappedAllocator<Edit>> edits_;
     MappedText decoded_;
