@@ -1,207 +1,201 @@
 // The intake of font lists as the host sees it: a UTF-16 "qhxn.fonts.FontsInfoResponse" record routed
 // through processMessage of the built library, whose log lines the host formats, beside one plain
-// parse of the same UTF-16 payload. The panel's store is kept between rounds, and two versions of
-// each list alternate (some fonts change status, some go and come back), so rounds update as well as
+// parse of the same UTF-16 payload. For each shape, first intakes into an empty store ("SigningOut"
+// routed before each, outside the time) and updates of a kept store, where two versions of the list
+// alternate (some fonts change status, some go and come back), so that rounds update as well as
 // insert.
 //
-// Shapes: 10,000 and 50,000 fonts in families of ten, 10,000 fonts in one family (fonts without a
-// family name all land in one), and font lists nested inside a font's properties.
+// Shapes: 10,000 and 50,000 fonts in families of ten, on the plain path and on the parser's path;
+// 10,000 and 40,000 fonts in one family; font lists nested inside a font's properties, 10,000 and
+// 40,000 deep (a font's localized names are those of the last matching locale entry in its properties,
+// the deepest font's, so that every font of a nested list lands in one family).
 #include <benchmark/benchmark.h>
 
-#include <cstdarg>
 #include <cstdlib>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "bench_run.h"
-#include "glyphdeck-host/log_format.h"
-#include "glyphdeck-host/private_library.h"
-#include "glyphdeck-host/wire_message.h"
-#include "runtime/text_utils.h"
+#include "font_lists.h"
 
 namespace glyphdeck::bench {
 namespace {
 
-// A host that answers the panel's locale request and formats every log line into a buffer it keeps,
-// as a host writing a log file does.
-const char16_t* answerLocale(const HostMessage* message, AnswerFreeFn*) {
-    return std::u16string_view(message->messageName) == u"GetLocaleForApplet" ? u"ja_JP" : nullptr;
-}
-
-void formatLine(int, const char16_t*, const char16_t*, const char16_t*, const char16_t*,
-                const char16_t* format, ...) {
-    std::va_list arguments;
-    va_start(arguments, format);
-    thread_local std::u16string line;
-    host::formatLogText(line, format, arguments);
-    va_end(arguments);
-    benchmark::DoNotOptimize(line.data());
-}
-
-enum class Families { OfTen, One };
-
-// A font as the agent describes it: every property, and names in two locales. Round 1 changes the
-// status of some fonts and deactivates others, which round 0 brings back.
-std::u16string fontOpening(int index, Families families, int round) {
-    const std::u16string n = intToWString(index);
-    const std::u16string family = families == Families::One ? u"" : intToWString(index / 10);
-    const char16_t* status = u"activated";
-    if (index % 50 == 7)
-        status = round == 0 ? u"downloading" : u"activated";
-    else if (index % 97 == 3)
-        status = u"conflict";
-    else if (index % 89 == 5 && round == 1)
-        status = u"deactivated";
-    else if (index % 83 == 2 && round == 1)
-        status = u"downloadFailed";
-    return u"<font><id>kw-" + n + u"</id><status>" + status +
-           u"</status><conflictingFontName></conflictingFontName><properties><familyName>Kernwell Family " +
-           family + u"</familyName><fullName>Kernwell Family " + family + u" Style " + n +
-           u"</fullName><variationName>Style " + n +
-           u"</variationName><owner>kernwell</owner><installState>installed</installState>"
-           u"<installStateUpdatedAt>2024-05-01T10:00:00Z</installStateUpdatedAt><expiredAt></expiredAt>"
-           u"<syncFontId>sync-" +
-           n + u"</syncFontId><familyWebId>fam-" + family + u"</familyWebId><fvd>n4</fvd><sortOrder>" +
-           intToWString(index % 10) + u"</sortOrder><familyURL>/fonts/family-" + family +
-           u"</familyURL><i18n><locales><locale><ianaTag>ja</ianaTag><fullName>\u660E\u671D " + n +
-           u"</fullName><familyName>\u660E\u671D " + family +
-           u"</familyName></locale><locale><ianaTag>zh-Hant</ianaTag><fullName>\u660E\u9AD4 " + n +
-           u"</fullName><familyName>\u660E\u9AD4 " + family + u"</familyName></locale></locales></i18n>";
-}
-
-constexpr std::u16string_view kFontClosing = u"</properties></font>";
-
-std::u16string responseOpening() {
-    return u"<response><requestId>{0D4F5C1E-2B7A-4E8C-9F10-3A6B5C7D8E9F}</requestId><fontsInfo>";
-}
-
-std::u16string flatList(int fonts, Families families, int round) {
-    std::u16string payload = responseOpening();
-    for (int i = 0; i < fonts; ++i)
-        payload += fontOpening(i, families, round) + std::u16string(kFontClosing);
-    return payload + u"</fontsInfo></response>";
-}
-
-// Each font's properties hold a font list with the next font.
-std::u16string nestedList(int fonts, int round) {
-    std::u16string payload = responseOpening();
-    for (int i = 0; i < fonts; ++i) {
-        payload += fontOpening(i, Families::OfTen, round);
-        if (i + 1 < fonts)
-            payload += u"<fontsInfo>";
-    }
-    for (int i = fonts - 1; i >= 0; --i) {
-        payload += kFontClosing;
-        if (i > 0)
-            payload += u"</fontsInfo>";
-    }
-    return payload + u"</fontsInfo></response>";
-}
-
-// One loaded copy of the built library, started as a host starts it, with its own store.
-class Panel {
-  public:
-    Panel() : library_(GLYPHDECK_LIBRARY_PATH) {
-        const HostInterface host{nullptr, &answerLocale, &formatLine, nullptr, nullptr};
-        library_.exports().initialize(
-            u"<CommandLineArguments><appletID>Glyphdeck_BL</appletID><appletVersion>1.0</appletVersion>"
-            u"</CommandLineArguments>",
-            &host);
-    }
-    ~Panel() { route(shuttingDown_); }
-
-    void route(const host::WireMessage& message) {
-        AnswerFreeFn release = nullptr;
-        const char16_t* answer = library_.exports().processMessage(message.record(), &release);
-        benchmark::DoNotOptimize(answer);
-        if (release != nullptr)
-            release(const_cast<char16_t*>(answer));
-    }
-
-  private:
-    host::PrivateLibrary library_;
-    host::WireMessage shuttingDown_{host::RouteMessage{.messageName = u"ShuttingDown"}};
-};
-
-host::RouteMessage fontsInfoResponse(std::u16string payload) {
-    return {
-        .senderId = u"TNDL", .messageName = u"qhxn.fonts.FontsInfoResponse", .payload = std::move(payload)};
-}
-
 struct Shape {
     std::string name;
     int fonts;
-    std::vector<std::u16string> rounds;  // the payloads, alternating
-    // Made on the first run of the intake and kept across its runs: the first rounds store every font.
-    std::unique_ptr<Panel> panel{};
-    std::vector<std::unique_ptr<host::WireMessage>> records{};
+    Families families;
+    bool nested;
+    Markup markup = Markup::Plain;
 };
 
-void plainParse(benchmark::State& state, const std::shared_ptr<Shape>& shape) {
+// What the benchmarks of one shape share: the records of its two payloads, alternating, and a panel
+// for each kind of intake. Made on first use, so that a filtered run builds only what it runs, and held
+// for one shape at a time, so that a whole run holds no more than its largest shape.
+class ShapeRun {
+  public:
+    explicit ShapeRun(Shape shape) : shape(std::move(shape)) {}
+
+    const Shape shape;
+
+    // The records, built if need be; the other shape's are released.
+    const std::vector<std::unique_ptr<host::WireMessage>>& records() {
+        if (held() != this) {
+            if (held() != nullptr)
+                held()->release();
+            held() = this;
+        }
+        if (records_.empty()) {
+            for (int round = 0; round < 2; ++round) {
+                std::u16string payload =
+                    fontList(shape.fonts, shape.families, round, shape.nested, shape.markup);
+                units_.push_back(payload.size());
+                records_.push_back(
+                    std::make_unique<host::WireMessage>(fontsInfoResponse(std::move(payload))));
+            }
+        }
+        return records_;
+    }
+
+    // The payload of a record, for the plain parse.
+    std::u16string_view payload(size_t round) { return {records()[round]->record()->payload, units_[round]}; }
+
+    // A panel whose store has taken both lists in already.
+    Panel& updating() {
+        if (!updating_) {
+            const auto& all = records();
+            updating_ = std::make_unique<Panel>();
+            for (const auto& record : all)
+                updating_->route(*record);
+        }
+        return *updating_;
+    }
+
+    Panel& starting() {
+        records();
+        if (!starting_)
+            starting_ = std::make_unique<Panel>();
+        return *starting_;
+    }
+
+    static void releaseHeld() {
+        if (held() != nullptr)
+            held()->release();
+        held() = nullptr;
+    }
+
+  private:
+    static ShapeRun*& held() {
+        static ShapeRun* shape = nullptr;
+        return shape;
+    }
+
+    void release() {
+        updating_.reset();
+        starting_.reset();
+        records_.clear();
+        units_.clear();
+    }
+
+    std::vector<std::unique_ptr<host::WireMessage>> records_;
+    std::vector<size_t> units_;
+    std::unique_ptr<Panel> updating_;
+    std::unique_ptr<Panel> starting_;
+};
+
+void plainParse(benchmark::State& state, const std::shared_ptr<ShapeRun>& run) {
+    const std::u16string_view payloads[] = {run->payload(0), run->payload(1)};
     size_t round = 0;
     for (auto _ : state) {
-        const std::u16string& payload = shape->rounds[round++ % shape->rounds.size()];
+        const std::u16string_view payload = payloads[round++ % 2];
         pugi::xml_document document;
         const pugi::xml_parse_result result = document.load_buffer(
             payload.data(), payload.size() * sizeof(char16_t), pugi::parse_default, pugi::encoding_utf16_le);
         benchmark::DoNotOptimize(result.status);
     }
-    state.counters["fonts"] = shape->fonts;
+    state.counters["fonts"] = run->shape.fonts;
 }
 
-void intake(benchmark::State& state, const std::shared_ptr<Shape>& shape) {
-    if (!shape->panel) {
-        shape->panel = std::make_unique<Panel>();
-        for (const std::u16string& payload : shape->rounds) {
-            shape->records.push_back(std::make_unique<host::WireMessage>(fontsInfoResponse(payload)));
-            shape->panel->route(*shape->records.back());
-        }
-    }
+// Rounds after the first ones: the kept store is updated.
+void intake(benchmark::State& state, const std::shared_ptr<ShapeRun>& run) {
+    Panel& panel = run->updating();
+    const auto& records = run->records();
     size_t round = 0;
     for (auto _ : state)
-        shape->panel->route(*shape->records[round++ % shape->records.size()]);
-    state.counters["fonts"] = shape->fonts;
+        panel.route(*records[round++ % records.size()]);
+    state.counters["fonts"] = run->shape.fonts;
 }
 
-void registerShape(Shape shape) {
-    const auto shared = std::make_shared<Shape>(std::move(shape));
-    whenDone([shared] { shared->panel.reset(); });
-    benchmark::RegisterBenchmark(("plain_parse/" + shared->name).c_str(), plainParse, shared)
+// Every font is new: the store is emptied before each round.
+void firstIntake(benchmark::State& state, const std::shared_ptr<ShapeRun>& run) {
+    Panel& panel = run->starting();
+    const host::WireMessage& record = *run->records().front();
+    for (auto _ : state) {
+        state.PauseTiming();
+        panel.signOut();
+        state.ResumeTiming();
+        panel.route(record);
+    }
+    state.counters["fonts"] = run->shape.fonts;
+}
+
+void registerShape(const Shape& shape, double intakeTarget) {
+    const auto run = std::make_shared<ShapeRun>(shape);
+    const std::string& name = shape.name;
+    benchmark::RegisterBenchmark(("plain_parse/" + name).c_str(), plainParse, run)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("intake/" + shared->name).c_str(), intake, shared)
+    benchmark::RegisterBenchmark(("first_intake/" + name).c_str(), firstIntake, run)
         ->Unit(benchmark::kMillisecond);
-    addRatio({"intake / plain parse, " + shared->name, "intake/" + shared->name,
-              "plain_parse/" + shared->name, 1, 1, shared->name == "10000_in_families_of_10" ? 1.5 : 0});
+    benchmark::RegisterBenchmark(("intake/" + name).c_str(), intake, run)->Unit(benchmark::kMillisecond);
+    addRatio({"first intake / plain parse, " + name, "first_intake/" + name, "plain_parse/" + name, 1, 1,
+              intakeTarget});
+    addRatio({"intake / plain parse, " + name, "intake/" + name, "plain_parse/" + name, 1, 1, intakeTarget});
 }
 
-Shape flatShape(const std::string& name, int fonts, Families families) {
-    return {name, fonts, {flatList(fonts, families, 0), flatList(fonts, families, 1)}};
-}
-
-Shape nestedShape(const std::string& name, int fonts) {
-    return {name, fonts, {nestedList(fonts, 0), nestedList(fonts, 1)}};
+// Per font, the intake of the larger list against the smaller one, first intakes and updates.
+void addPerFontRatios(const std::string& label, const Shape& larger, const Shape& smaller, double target) {
+    for (const std::string kind : {"first_intake", "intake"}) {
+        addRatio({"per font, " + (kind == "intake" ? kind : std::string("first intake")) + " of " + label,
+                  kind + "/" + larger.name, kind + "/" + smaller.name, static_cast<double>(larger.fonts),
+                  static_cast<double>(smaller.fonts), target});
+    }
 }
 
 const bool registered = [] {
     // The worker of each loaded panel would only find no UI to update; it is kept asleep.
     setenv("GLYPHDECK_WORKER_PERIOD_MS", "3600000", 1);
-    registerShape(flatShape("10000_in_families_of_10", 10000, Families::OfTen));
-    registerShape(flatShape("50000_in_families_of_10", 50000, Families::OfTen));
-    registerShape(flatShape("10000_in_one_family", 10000, Families::One));
-    registerShape(nestedShape("2000_nested", 2000));
-    registerShape(nestedShape("20000_nested", 20000));
-    addRatio({"per font, intake of 50000 / intake of 10000", "intake/50000_in_families_of_10",
-              "intake/10000_in_families_of_10", 50000, 10000, 1.15});
+    whenDone(&ShapeRun::releaseHeld);
+    const Shape tens{"10000_in_families_of_10", 10000, Families::OfTen, false};
+    const Shape manyTens{"50000_in_families_of_10", 50000, Families::OfTen, false};
+    const Shape parsedTens{"10000_in_families_of_10_parsed", 10000, Families::OfTen, false,
+                           Markup::WithAttribute};
+    const Shape manyParsedTens{"50000_in_families_of_10_parsed", 50000, Families::OfTen, false,
+                               Markup::WithAttribute};
+    const Shape one{"10000_in_one_family", 10000, Families::One, false};
+    const Shape largeOne{"40000_in_one_family", 40000, Families::One, false};
+    const Shape nested{"10000_nested", 10000, Families::OfTen, true};
+    const Shape deepNested{"40000_nested", 40000, Families::OfTen, true};
+    // The intake against one plain parse of its payload: at most that on the plain path, at most
+    // twice that on the parser's.
+    registerShape(tens, 1.0);
+    registerShape(manyTens, 1.0);
+    registerShape(parsedTens, 2.0);
+    registerShape(manyParsedTens, 2.0);
+    registerShape(one, 0);
+    registerShape(largeOne, 0);
+    registerShape(nested, 0);
+    registerShape(deepNested, 0);
+    addPerFontRatios("50000 / 10000 in families of 10", manyTens, tens, 1.15);
     // The parse alone, for what the machine's memory does to the larger list.
-    addRatio({"per font, plain parse of 50000 / of 10000", "plain_parse/50000_in_families_of_10",
-              "plain_parse/10000_in_families_of_10", 50000, 10000});
-    addRatio({"intake, 10000 in one family / in families of 10", "intake/10000_in_one_family",
-              "intake/10000_in_families_of_10", 1, 1, 1.5});
-    addRatio({"per font, intake of 20000 nested / 2000 nested", "intake/20000_nested", "intake/2000_nested",
-              20000, 2000, 1.15});
+    addRatio({"per font, plain parse of 50000 / of 10000", "plain_parse/" + manyTens.name,
+              "plain_parse/" + tens.name, 50000, 10000});
+    addRatio({"intake, 10000 in one family / in families of 10", "intake/" + one.name, "intake/" + tens.name,
+              1, 1, 1.5});
+    // Linear in the size of one family and in the depth of nesting, first intakes included.
+    addPerFontRatios("40000 / 10000 in one family", largeOne, one, 1.3);
+    addPerFontRatios("40000 nested / 10000 nested", deepNested, nested, 1.3);
     return true;
 }();
 

@@ -21,29 +21,23 @@ FamilyUpdate::FamilyUpdate(FontFamily& family)
       arrival(family.fonts.size(), kUntouched),
       liveFonts(family.fonts.size()),
       notDeactivated(std::count_if(family.fonts.begin(), family.fonts.end(), isActive)) {
-    if (family.fonts.size() >= kIndexedFamily) {
-        size_t capacity = 64;
-        while (capacity < 2 * family.fonts.size())
-            capacity *= 2;
-        slots.assign(capacity, 0);
-        for (size_t position = 0; position < family.fonts.size(); ++position)
-            index(position);
-    }
+    if (family.fonts.size() >= kIndexedFamily)
+        indexAll();
 }
 
-void FamilyUpdate::index(size_t position) {
-    if (slots.empty())
-        return;
-    if (2 * (indexed + 1) > slots.size()) {
-        std::vector<uint32_t> grown(slots.size() * 2, 0);
-        slots.swap(grown);
-        indexed = 0;
-        // Positions go back in in their order, so that a lookup still meets the first copy first.
-        for (size_t p = 0; p < family.fonts.size(); ++p) {
-            if (p != position)
-                index(p);
-        }
-    }
+// Every position, in their order, so that a lookup meets the first copy of an id first; the slots are
+// at most half full.
+void FamilyUpdate::indexAll() {
+    size_t capacity = 64;
+    while (capacity < 2 * family.fonts.size())
+        capacity *= 2;
+    slots.assign(capacity, 0);
+    indexed = 0;
+    for (size_t position = 0; position < family.fonts.size(); ++position)
+        insert(position);
+}
+
+void FamilyUpdate::insert(size_t position) {
     const size_t mask = slots.size() - 1;
     for (size_t slot = hashOf(family.fonts[position].id) & mask;; slot = (slot + 1) & mask) {
         if (slots[slot] == 0) {
@@ -51,6 +45,19 @@ void FamilyUpdate::index(size_t position) {
             ++indexed;
             return;
         }
+    }
+}
+
+// A family that grows past the size where scanning costs more is indexed from then on, so that a
+// family receiving many fonts in one message is not scanned for each.
+void FamilyUpdate::index(size_t position) {
+    if (slots.empty()) {
+        if (family.fonts.size() >= kIndexedFamily)
+            indexAll();
+    } else if (2 * (indexed + 1) > slots.size()) {
+        indexAll();
+    } else {
+        insert(position);
     }
 }
 

@@ -40,7 +40,10 @@ class FamilyUpdate {
     static constexpr uint32_t kRemoved = UINT32_MAX;
 
     size_t find(const std::u16string& fontId) const;
+    // Indexes the font just added at position.
     void index(size_t position);
+    void indexAll();
+    void insert(size_t position);
     void touch(size_t position);
 
     FontFamily& family;
@@ -49,7 +52,7 @@ class FamilyUpdate {
     // Every arrival, in order: (its number, the position it went to).
     std::vector<std::pair<uint32_t, uint32_t>> arrivals;
     // Open addressing from a font id to its position + 1 (0: free); only for large families, where
-    // scanning costs more than the index.
+    // scanning costs more than the index, and built as soon as the family is one.
     std::vector<uint32_t> slots;
     size_t indexed = 0;
     uint32_t arrivalCount = 0;

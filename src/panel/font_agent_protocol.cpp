@@ -42,7 +42,7 @@ Node firstFontList(Node document) {
 // The state lock is held while the model changes only: the message was parsed and its log text
 // written before, and the lines of the change reach the host after it.
 template <class Node>
-void SerifonMessageManager::takeFontMessage(const std::u16string& loggedText, Node scope, int mode,
+void SerifonMessageManager::takeFontMessage(const char16_t* loggedText, Node scope, int mode,
                                             FontTextReading reading) {
     logging::panel(logging::kInfo, u"Vexlite Message Received: %s", loggedText);
     int code = kNothingParsed;
@@ -68,8 +68,8 @@ void SerifonMessageManager::requireUpdate() {
     globalMessageHandler->markUpdateRequired();
 }
 
-template <class Node>
-void SerifonMessageManager::takeFontsInfo(Node document, size_t payloadSize, std::u16string& fontsInfoText) {
+template <class Node, class Text>
+void SerifonMessageManager::takeFontsInfo(Node document, size_t payloadSize, Text& fontsInfoText) {
     const Node fontsInfo = firstFontList(document);
     // The text is only ever logged.
     if (fontsInfo && hostLog() != nullptr) {
@@ -78,7 +78,7 @@ void SerifonMessageManager::takeFontsInfo(Node document, size_t payloadSize, std
         fontsInfoText.reserve(payloadSize);
         nodeToXmlString(fontsInfo, fontsInfoText);
     }
-    takeFontMessage(fontsInfoText, fontsInfo, 1, FontTextReading::AsReparsed);
+    takeFontMessage(fontsInfoText.c_str(), fontsInfo, 1, FontTextReading::AsReparsed);
 }
 
 AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payload) {
@@ -95,9 +95,10 @@ AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payloa
     } else {
         XmlDocument document;
         document.loadXml(payload);
-        takeFontsInfo(XmlNode(document.document()), payload.size(), buffers.logText);
+        std::u16string logText;
+        takeFontsInfo(XmlNode(document.document()), payload.size(), logText);
     }
-    intakeStorage.keep(std::move(buffers));
+    intakeStorage.keep(std::move(buffers), payload.size());
     requireUpdate();
     return {u"", panel_ids::kSuccess};
 }
@@ -118,7 +119,7 @@ void SerifonMessageManager::handleVexliteMessage(const std::u16string& text, int
     XmlNode scope;
     if (!text.empty() && document.loadXml(text))
         scope = document.document();
-    takeFontMessage(text, scope, mode, FontTextReading::AsParsed);
+    takeFontMessage(text.c_str(), scope, mode, FontTextReading::AsParsed);
 }
 
 void SerifonMessageManager::sendFontsInfoRequest() {

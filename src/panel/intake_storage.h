@@ -1,21 +1,29 @@
-// Storage that one font list response leaves for the next. A large list needs buffers larger than
-// the allocator keeps for reuse, so fresh ones would be faulted in page by page on every response;
-// kept here, they are faulted in once. One response at a time holds the storage; another response
-// at the same time works in fresh storage, and whichever finishes last leaves its own. The storage is
-// as large as the largest list met so far and lives as long as the manager.
+// Storage that one font list response leaves for the next, no more than a small list needs, so that
+// small lists are read into storage already faulted in. A large list's buffers are released once it
+// is taken in, and what the heap then holds free is given back to the system: large lists come rarely
+// (at sign-in, when sync is turned on, when the UI module starts), and the library lives in the host's
+// process. One response at a time holds the storage; another response at the same time works in fresh
+// storage, and whichever finishes last leaves its own.
 #pragma once
 
-#include <string>
+#include <cstddef>
 
 #include "platform/reentrant_lock.h"
+#include "runtime/mapped_allocator.h"
 #include "runtime/plain_xml_tree.h"
 
 namespace glyphdeck {
 
+// A plain list's tree and its log text.
 struct IntakeBuffers {
     PlainXmlTree tree;
-    std::u16string logText;
+    MappedText logText;
+
+    size_t storageBytes() const { return tree.storageBytes() + logText.capacity() * sizeof(char16_t); }
 };
+
+// The most storage kept from one font list to the next.
+inline constexpr size_t kKeptIntakeStorage = size_t{1} << 20;
 
 class IntakeStorage {
   public:
@@ -25,13 +33,11 @@ class IntakeStorage {
         return std::move(kept_);
     }
 
-    // Leaves buffers for the next response; what they held is gone.
-    void keep(IntakeBuffers buffers) GD_EXCLUDES(lock_) {
-        buffers.tree.clear();
-        buffers.logText.clear();
-        platform::ScopedLock guard(lock_);
-        kept_ = std::move(buffers);
-    }
+    // Leaves buffers for the next response, what they held gone, when they are within
+    // kKeptIntakeStorage; larger ones are released. After a payload of payloadUnits larger than that
+    // limit, the heap gives its free pages back to the system. REQUIRES: every other transient buffer
+    // of the response (the parser's, the deferred log lines) released already.
+    void keep(IntakeBuffers buffers, size_t payloadUnits) GD_EXCLUDES(lock_);
 
   private:
     platform::ReentrantLock lock_;

@@ -308,13 +308,12 @@ class SerifonMessageManager : public AppletMessageManager {
     // The intake of one font message, already parsed: scope is where its fonts are looked for (null
     // when the message holds none), loggedText what the message is logged as.
     template <class Node>
-    void takeFontMessage(const std::u16string& loggedText, Node scope, int mode, FontTextReading reading)
+    void takeFontMessage(const char16_t* loggedText, Node scope, int mode, FontTextReading reading)
         GD_EXCLUDES(messengerLock);
     // The intake of a font list response whose document is parsed: its first font list is logged and
     // read. fontsInfoText is storage for the list's log text.
-    template <class Node>
-    void takeFontsInfo(Node document, size_t payloadSize, std::u16string& fontsInfoText)
-        GD_EXCLUDES(messengerLock);
+    template <class Node, class Text>
+    void takeFontsInfo(Node document, size_t payloadSize, Text& fontsInfoText) GD_EXCLUDES(messengerLock);
     void requireUpdate() GD_EXCLUDES(messengerLock);
 
     // --- UI lifecycle (ui_lifecycle.cpp)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "runtime/utf.h"
 
@@ -33,13 +34,29 @@ bool isNameUnit(char16_t unit) {
     return unit < 128 && kNameUnits[unit] != 0;
 }
 
-// Scans a name from at, leaving at after it; false when none starts there.
+// Scans a name from at, leaving at after it; false when none starts there, or when it is longer than
+// an element keeps.
 bool scanName(const char16_t*& at, const char16_t* end) {
+    const char16_t* const name = at;
     if (at == end || !isNameStart(*at))
         return false;
     while (++at < end && isNameUnit(*at)) {
     }
-    return true;
+    return at - name <= UINT16_MAX;
+}
+
+// The units below '@' that a text holds as they are: the printable ones but '&', '<' and '>'.
+constexpr auto kOrdinaryBelowAt = [] {
+    std::array<bool, 0x40> units{};
+    for (int c = ' '; c < 0x40; ++c)
+        units[c] = c != '&' && c != '<' && c != '>';
+    return units;
+}();
+
+// A unit a text holds as it is, with nothing to note: neither markup nor a reference, a control
+// character or a surrogate.
+bool isOrdinary(char16_t unit) {
+    return unit >= 0x40 ? unit < 0xD800 || unit >= 0xE000 : kOrdinaryBelowAt[unit];
 }
 
 void skipSpace(const char16_t*& at, const char16_t* end) {
@@ -118,9 +135,11 @@ PlainXmlTree::Run PlainXmlTree::scanText(const char16_t*& at, const char16_t* en
     bool carriageReturn = false;
     for (; at < end; ++at) {
         const char16_t unit = *at;
-        // Most units are letters past '>' and short of the surrogates.
-        if (unit > u'>' && unit < 0xD800) {
+        // Most units are ordinary, in runs: the rest of a run is passed in a loop of its own.
+        if (isOrdinary(unit) && unit != u' ') {
             spaceOnly = false;
+            while (at + 1 < end && isOrdinary(at[1]))
+                ++at;
             continue;
         }
         if (unit == u'<')
@@ -187,23 +206,24 @@ void PlainXmlTree::decodeText(Element& element, const char16_t* begin, const cha
     element.textLength = static_cast<uint32_t>(decoded_.size()) - element.textBegin;
 }
 
-// Skips white space in a tag, which the writer does not write.
+// Skips white space in a tag, which the writer does not write. Tags rarely hold any.
 void PlainXmlTree::dropSpace(const char16_t*& at, const char16_t* end) {
+    if (at == end || !isSpace(*at))
+        return;
     const char16_t* const from = at;
     skipSpace(at, end);
-    if (at != from)
-        edits_.push_back({offset(from), offset(at), Rewrite::Drop});
+    edits_.push_back({offset(from), offset(at), Rewrite::Drop});
 }
 
-uint32_t PlainXmlTree::addElement(uint32_t parent, uint32_t nameBegin, uint32_t nameLength) {
+// previous is the parent's last child so far, kNone when it has none.
+uint32_t PlainXmlTree::addElement(uint32_t parent, uint32_t previous, uint32_t nameBegin,
+                                  uint16_t nameLength) {
     const auto index = static_cast<uint32_t>(elements_.size());
     elements_.push_back({.nameBegin = nameBegin, .nameLength = nameLength, .parent = parent});
-    Element& owner = elements_[parent];
-    if (owner.lastChild == kNone)
-        owner.firstChild = index;
+    if (previous == kNone)
+        elements_[parent].firstChild = index;
     else
-        elements_[owner.lastChild].nextSibling = index;
-    owner.lastChild = index;
+        elements_[previous].nextSibling = index;
     return index;
 }
 
@@ -217,6 +237,9 @@ void PlainXmlTree::closeEmpty(Element& element, uint32_t end) {
 }
 
 bool PlainXmlTree::read(std::u16string_view text) {
+    // A font list's elements take a score of units each, most of them more: the storage is taken at
+    // once, not grown through copies. What the list does not use is only address space.
+    elements_.reserve(text.size() / 16 + 1);
     elements_.push_back({});
     const char16_t* const end = text_ + text.size();
     const char16_t* at = text_;
@@ -224,6 +247,8 @@ bool PlainXmlTree::read(std::u16string_view text) {
     if (skipDeclaration(at, end))
         skipSpace(at, end);
     uint32_t open = 0;  // the innermost open element; the document before and after the root
+    // The open element's last child so far: the element closed last, when its parent is still open.
+    uint32_t lastChild = kNone;
     bool rootSeen = false;
     while (at < end) {
         if (*at != u'<') {
@@ -247,40 +272,47 @@ bool PlainXmlTree::read(std::u16string_view text) {
             continue;
         }
         ++at;
-        const bool closing = at < end && *at == u'/';
-        if (closing)
+        if (at < end && *at == u'/') {
+            // An end tag holds the open element's name, and no longer one.
             ++at;
-        const char16_t* const name = at;
-        if (!scanName(at, end))
-            return false;
-        const auto nameLength = static_cast<uint32_t>(at - name);
-        dropSpace(at, end);
-        if (closing) {
             Element& element = elements_[open];
             const char16_t* const openName = text_ + element.nameBegin;
-            bool same = open != 0 && nameLength == element.nameLength;
-            for (uint32_t i = 0; same && i < nameLength; ++i)
-                same = name[i] == openName[i];
-            if (!same || at == end || *at != u'>')
+            const size_t nameLength = element.nameLength;
+            if (open == 0 || static_cast<size_t>(end - at) < nameLength ||
+                std::memcmp(at, openName, nameLength * sizeof(char16_t)) != 0)
+                return false;
+            at += nameLength;
+            if (at < end && isNameUnit(*at))
+                return false;
+            dropSpace(at, end);
+            if (at == end || *at != u'>')
                 return false;
             ++at;
             element.end = offset(at);
             if (element.firstChild == kNone && element.textLength == 0)
                 closeEmpty(element, element.end);
+            lastChild = open;
             open = element.parent;
             continue;
         }
+        const char16_t* const name = at;
+        if (!scanName(at, end))
+            return false;
+        const auto nameLength = static_cast<uint16_t>(at - name);
+        dropSpace(at, end);
         if ((open == 0 && rootSeen) || elements_[open].textLength != 0)
             return false;
         rootSeen = true;
-        const uint32_t element = addElement(open, offset(name), nameLength);
+        const uint32_t element = addElement(open, lastChild, offset(name), nameLength);
         if (at < end && *at == u'>') {
             elements_[element].textBegin = offset(at);
             open = element;
+            lastChild = kNone;
             ++at;
         } else if (end - at >= 2 && at[0] == u'/' && at[1] == u'>') {
             at += 2;
             elements_[element].end = offset(at);
+            lastChild = element;
         } else {
             return false;
         }
@@ -288,7 +320,8 @@ bool PlainXmlTree::read(std::u16string_view text) {
     return rootSeen && open == 0;
 }
 
-void PlainXmlTree::write(uint32_t index, std::u16string& out) const {
+template <class Text>
+void PlainXmlTree::write(uint32_t index, Text& out) const {
     const Element& element = elements_[index];
     // From the element's '<' to the end of its end tag, as it stands but for the edits.
     uint32_t at = element.nameBegin - 1;
@@ -317,14 +350,23 @@ PlainXmlNode childElement(PlainXmlNode node, const char* name) {
     return {};
 }
 
-bool nodeToXmlString(PlainXmlNode node, std::u16string& out) {
+template <class Text>
+bool PlainXmlTree::write(PlainXmlNode node, Text& out) {
     if (!node)
         return false;
     out.clear();
     // The document is written as its root element.
-    const uint32_t index = node.index_ == 0 ? node.tree_->elements_[0].firstChild : node.index_;
-    node.tree_->write(index, out);
+    const PlainXmlTree& tree = *node.tree_;
+    tree.write(node.index_ == 0 ? tree.elements_[0].firstChild : node.index_, out);
     return true;
+}
+
+bool nodeToXmlString(PlainXmlNode node, std::u16string& out) {
+    return PlainXmlTree::write(node, out);
+}
+
+bool nodeToXmlString(PlainXmlNode node, MappedText& out) {
+    return PlainXmlTree::write(node, out);
 }
 
 }  // namespace glyphdeck

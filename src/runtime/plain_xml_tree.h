@@ -9,11 +9,13 @@
 // Names and texts point into the payload, which must outlive the tree. A tree belongs to one thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "runtime/mapped_allocator.h"
 #include "runtime/tree_walk.h"
 
 namespace glyphdeck {
@@ -41,7 +43,6 @@ class PlainXmlNode {
 
   private:
     friend class PlainXmlTree;
-    friend bool nodeToXmlString(PlainXmlNode node, std::u16string& out);
     PlainXmlNode(const PlainXmlTree* tree, uint32_t index) : tree_(tree), index_(index) {}
 
     const PlainXmlTree* tree_ = nullptr;
@@ -52,33 +53,39 @@ class PlainXmlTree {
   public:
     // Reads text as the tree of its elements. True when text is plain XML as above; false, the tree
     // then empty, for anything else (attributes, character references, comments, CDATA, text beside
-    // elements, a lone surrogate, a control character, a name that is not ASCII, markup that is not
-    // well formed).
+    // elements, a lone surrogate, a control character, a name that is not ASCII or is longer than
+    // 65,535 units, markup that is not well formed).
     bool load(std::u16string_view text);
 
     // The document, whose one child is the root element; the null handle when nothing is loaded.
     PlainXmlNode document() const;
     // Forgets the loaded tree and keeps the storage.
     void clear();
+    // The bytes of storage the tree holds, loaded or not.
+    size_t storageBytes() const {
+        return elements_.capacity() * sizeof(Element) + edits_.capacity() * sizeof(Edit) +
+               decoded_.capacity() * sizeof(char16_t);
+    }
 
   private:
     friend class PlainXmlNode;
     friend bool nodeToXmlString(PlainXmlNode node, std::u16string& out);
+    friend bool nodeToXmlString(PlainXmlNode node, MappedText& out);
     static constexpr uint32_t kNone = UINT32_MAX;
 
     // Offsets into the payload, and indexes of other elements (kNone when absent). Index 0 is the
     // document. While an element is open and holds nothing, its text begins at its start tag's '>'.
-    // A text with references is kept decoded, at textBegin in decoded_.
+    // A text with references is kept decoded, at textBegin in decoded_. 32 bytes: a large list has
+    // hundreds of thousands.
     struct Element {
         uint32_t nameBegin = 0;
-        uint32_t nameLength = 0;
+        uint16_t nameLength = 0;
+        bool decodedText = false;
         uint32_t textBegin = 0;
         uint32_t textLength = 0;
-        bool decodedText = false;
         uint32_t end = 0;  // just after its end tag
         uint32_t parent = kNone;
         uint32_t firstChild = kNone;
-        uint32_t lastChild = kNone;
         uint32_t nextSibling = kNone;
     };
 
@@ -105,14 +112,18 @@ class PlainXmlTree {
     bool scanReference(const char16_t*& at, const char16_t* end);
     void decodeText(Element& element, const char16_t* begin, const char16_t* end);
     void dropSpace(const char16_t*& at, const char16_t* end);
-    uint32_t addElement(uint32_t parent, uint32_t nameBegin, uint32_t nameLength);
+    uint32_t addElement(uint32_t parent, uint32_t previous, uint32_t nameBegin, uint16_t nameLength);
     void closeEmpty(Element& element, uint32_t end);
-    void write(uint32_t index, std::u16string& out) const;
+    template <class Text>
+    void write(uint32_t index, Text& out) const;
+    template <class Text>
+    static bool write(PlainXmlNode node, Text& out);
 
     const char16_t* text_ = nullptr;
-    std::vector<Element> elements_;
-    std::vector<Edit> edits_;
-    std::u16string decoded_;
+    // Their storage grows with the payload and is mapped for it alone once it is large.
+    std::vector<Element, MappedAllocator<Element>> elements_;
+    std::vector<Edit, MappedAllocator<Edit>> edits_;
+    MappedText decoded_;
 };
 
 inline std::u16string_view PlainXmlNode::name() const {
@@ -148,15 +159,17 @@ inline const void* PlainXmlNode::internal_object() const {
 
 // The operations the font reader uses on the XML layer's nodes, for plain trees; each gives what the
 // same operation gives on the parser's tree of the same text.
-inline bool sameName(std::u16string_view own, const char* name) {
-    size_t i = 0;
-    for (; i < own.size(); ++i) {
-        if (name[i] == '\0' || own[i] != static_cast<unsigned char>(name[i]))
+// Lengths first: most names compared differ in length, and a literal's is known where it is written.
+inline bool sameName(std::u16string_view own, std::string_view name) {
+    if (own.size() != name.size())
+        return false;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (own[i] != static_cast<unsigned char>(name[i]))
             return false;
     }
-    return name[i] == '\0';
+    return true;
 }
-inline bool hasName(PlainXmlNode node, const char* name) {
+inline bool hasName(PlainXmlNode node, std::string_view name) {
     return sameName(node.name(), name);
 }
 inline bool holdsOnlyText(PlainXmlNode element) {
@@ -175,5 +188,6 @@ PlainXmlNode childElement(PlainXmlNode node, const char* name);
 // out = the element and its subtree as the XML layer's nodeToXmlString writes it; false, out
 // untouched, for the null handle.
 bool nodeToXmlString(PlainXmlNode node, std::u16string& out);
+bool nodeToXmlString(PlainXmlNode node, MappedText& out);
 
 }  // namespace glyphdeck

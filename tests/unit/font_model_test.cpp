@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "panel/family_update.h"
 #include "recording_host.h"
 #include "runtime/utf.h"
 
@@ -191,6 +193,65 @@ TEST_F(FontModelTest, StoreOrdersLikeTheLowerCaseNames) {
         storeFontFamily(store, &family);
     }
     EXPECT_EQ(storeKeys(store), u"_x: _x 0\nA: A 0\nb: b 0\nZ: Z 0\n");
+}
+
+// One message's changes made in place, as the font list reader makes them, end as the same updates and
+// removals made one by one: family and log lines alike. The family starts empty, small or indexed, and
+// grows within the message past the size from which its ids are indexed and past its index's room;
+// ids come again, go and come back.
+TEST_F(FontModelTest, AnUpdateInPlaceEndsAsTheSameUpdatesAndRemovals) {
+    const char16_t* const kStatuses[] = {u"activated", u"activated",      u"downloading",
+                                         u"conflict",  u"downloadFailed", u"installFailed"};
+    std::mt19937 random(11);
+    const auto pick = [&random](size_t bound) {
+        return static_cast<size_t>(
+            std::uniform_int_distribution<int>(0, static_cast<int>(bound) - 1)(random));
+    };
+    for (const int stored : {0, 5, 40}) {
+        FontFamily reference;
+        reference.familyName = u"Serif";
+        for (int i = 0; i < stored; ++i)
+            updateFont(reference, fontOf(number(i), kStatuses[pick(std::size(kStatuses))]));
+        FontFamily inPlace = reference;
+        struct Step {
+            bool removal;
+            Font font;
+        };
+        std::vector<Step> steps;
+        for (int i = 0; i < 400; ++i) {
+            Font font = fontOf(number(static_cast<int>(pick(120))), kStatuses[pick(std::size(kStatuses))]);
+            font.fullName += u" #" + number(i);
+            steps.push_back({pick(5) == 0, font});
+        }
+
+        log.clear();
+        for (const Step& step : steps) {
+            if (step.removal)
+                removeFont(reference, step.font.id, -1, true);
+            else
+                updateFont(reference, step.font);
+        }
+        const std::u16string expectedLines = loggedLines();
+        log.clear();
+        FamilyUpdate update(inPlace);
+        for (Step& step : steps) {
+            if (step.removal)
+                update.remove(step.font.id);
+            else
+                update.update(step.font);
+        }
+        update.finish();
+
+        std::u16string names;
+        std::u16string expectedNames;
+        for (size_t i = 0; i < reference.fonts.size() && i < inPlace.fonts.size(); ++i) {
+            names += inPlace.fonts[i].fullName + u"\n";
+            expectedNames += reference.fonts[i].fullName + u"\n";
+        }
+        EXPECT_EQ(render(inPlace), render(reference)) << stored;
+        EXPECT_EQ(names, expectedNames) << stored;
+        EXPECT_EQ(loggedLines(), expectedLines) << stored;
+    }
 }
 
 }  // namespace

@@ -207,6 +207,33 @@ TEST(PlainXmlTree, RefusesWhatItCannotReadAsTheParserDoes) {
     }
 }
 
+TEST(PlainXmlTree, RefusesANameLongerThanAnElementKeeps) {
+    const std::u16string longest(65535, u'n');
+    const std::u16string read = u"<a><" + longest + u">x</" + longest + u"></a>";
+    PlainXmlTree plain;
+    ASSERT_TRUE(plain.load(read));
+    EXPECT_EQ(plain.document().first_child().first_child().name(), longest);
+    EXPECT_FALSE(plain.load(u"<a><" + longest + u"n/></a>"));
+}
+
+// Past a megabyte the tree's storage is mapped for it alone; the tree reads and writes the same.
+TEST(PlainXmlTree, ReadsALargeListAsTheParserDoes) {
+    std::u16string text = u"<list>";
+    for (int i = 0; i < 60000; ++i)
+        text += i % 3 == 0 ? u"<e>&amp;x &gt;</e>" : u"<e><f/></e>";
+    text += u"</list>";
+    PlainXmlTree plain;
+    ASSERT_TRUE(plain.load(text));
+    XmlDocument parsed;
+    ASSERT_TRUE(parsed.loadXml(text));
+    EXPECT_EQ(render(plain.document()), render(parsed.document()));
+    std::u16string written;
+    std::u16string expected;
+    nodeToXmlString(plain.document(), written);
+    nodeToXmlString(parsed.document().first_child(), expected);
+    EXPECT_EQ(written, expected);
+}
+
 TEST(PlainXmlTree, ReadsTheAgentsListsWithTheirNamesAndTexts) {
     const std::u16string text =
         u"<?xml version=\"1.0\"?>\n<response >\n  <fontsInfo><font><id>x > y \U0001F600</id><status />"

@@ -1,0 +1,31 @@
+#include "panel/intake_storage.h"
+
+#include <malloc.h>
+
+namespace glyphdeck {
+namespace {
+
+// The heap keeps what is freed for reuse, whole pages of it too; this hands those pages back.
+void giveFreeHeapPagesBack() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
+void IntakeStorage::keep(IntakeBuffers buffers, size_t payloadUnits) {
+    if (buffers.storageBytes() <= kKeptIntakeStorage) {
+        buffers.tree.clear();
+        buffers.logText.clear();
+        platform::ScopedLock guard(lock_);
+        kept_ = std::move(buffers);
+    } else {
+        // Moved out and destroyed here: a string assigned an empty one would keep its storage.
+        const IntakeBuffers released = std::move(buffers);
+    }
+    if (payloadUnits * sizeof(char16_t) > kKeptIntakeStorage)
+        giveFreeHeapPagesBack();
+}
+
+}  // namespace glyphdeck
