@@ -5,6 +5,16 @@
 #include "runtime/xml_document.h"
 
 namespace glyphdeck {
+namespace {
+
+// What the offline mode decides from, read in one step: whether the service runs, and the account's
+// default for sync.
+struct OfflineModeInputs {
+    bool tandrelRunning = false;
+    int32_t defaultSyncPreference = kNoDefaultSyncPending;
+};
+
+}  // namespace
 
 AnswerResult SerifonMessageManager::SignInComplete(std::u16string_view payload) {
     logging::panel(logging::kInfo, u"Inside SignInComplete");
@@ -50,17 +60,17 @@ void SerifonMessageManager::handleOfflineMode() {
         return;
     }
     // The hidden-state questions above give the service time to stop again.
-    bool running = false;
+    OfflineModeInputs inputs;
     {
         platform::ScopedLock guard(messengerLock);
-        running = service.tandrelRunning;
+        inputs = {service.tandrelRunning, session.defaultSyncPreference};
     }
-    if (!running) {
+    if (!inputs.tandrelRunning) {
         logging::panel(logging::kInfo, u"TandrelNotLaunched - Returning from handleOfflineMode");
         return;
     }
     const char16_t* status = panel_ids::kSyncOff;
-    switch (chooseSync()) {
+    switch (chooseSyncFrom(inputs.defaultSyncPreference)) {
         case SyncChoice::DefaultOff:
             logging::panel(logging::kInfo,
                            u"handleOfflineMode - Fonts sync is disabled for user..setting disabled state");

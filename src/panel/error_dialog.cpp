@@ -24,6 +24,13 @@ constexpr const char16_t* kDownloadFailureHelpPath = u"d/2a48517bd2?locale=";
 constexpr int32_t kFloatDialog = 0;
 constexpr int32_t kFontsErrorIcon = 1;
 
+// What the dialog is built from, read in one step: the family's fonts, copied because the font agent's
+// messages and sign-out change the store, and the dialog's texts.
+struct ErrorDialogInputs {
+    std::vector<Font> fonts;
+    std::shared_ptr<const ErrorDialogTexts> texts;
+};
+
 std::u16string errorTypeContext(const std::u16string& errorType) {
     return u"<errorType>" + errorType + u"</errorType>";
 }
@@ -51,20 +58,20 @@ void addFailureItem(const ErrorDialogTexts& texts, const Font& font, std::vector
 
 void SerifonMessageManager::handleErrorDialog(const std::u16string& familyName) {
     logging::panel(logging::kDetail, u"Inside handleErrorDialog");
-    // The font agent's messages and sign-out change the store: the family's fonts are copied.
-    std::vector<Font> fonts;
+    ErrorDialogInputs inputs;
     {
         platform::ScopedLock guard(messengerLock);
         if (const auto family = fontFamilies.find(familyName); family != fontFamilies.end())
-            fonts = family->second.fonts;
+            inputs.fonts = family->second.fonts;
+        inputs.texts = errorDialogTexts;
     }
-    const std::shared_ptr<const ErrorDialogTexts> texts = currentErrorDialogTexts();
+    const std::shared_ptr<const ErrorDialogTexts>& texts = inputs.texts;
 
     AlertWithListData dialog;
     dialog.heading = texts->erDlgHeadingText;
     dialog.subHeading = texts->erDlgSubHeadingText;
     dialog.iconType = kFontsErrorIcon;
-    for (const Font& font : fonts)
+    for (const Font& font : inputs.fonts)
         addFailureItem(*texts, font, dialog.messages);
     dialog.type = kFloatDialog;
     dialog.okText = texts->erDlgDoneText;

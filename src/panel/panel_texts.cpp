@@ -91,11 +91,6 @@ std::shared_ptr<const PanelTexts> SerifonMessageManager::currentTexts() {
     return texts;
 }
 
-std::shared_ptr<const ErrorDialogTexts> SerifonMessageManager::currentErrorDialogTexts() {
-    platform::ScopedLock guard(messengerLock);
-    return errorDialogTexts;
-}
-
 void SerifonMessageManager::publishTexts(PanelTexts fresh) {
     auto published = std::make_shared<const PanelTexts>(std::move(fresh));
     platform::ScopedLock guard(messengerLock);

@@ -73,9 +73,4 @@ std::shared_ptr<const LocalConfigClient> SerifonMessageManager::currentLocalConf
     return localConfigClient;
 }
 
-std::u16string SerifonMessageManager::currentLocale() {
-    platform::ScopedLock guard(messengerLock);
-    return locale;
-}
-
 }  // namespace glyphdeck

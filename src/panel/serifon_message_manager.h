@@ -279,11 +279,9 @@ class SerifonMessageManager : public AppletMessageManager {
 
     // --- Snapshots: readers take the current one and keep it for the handler.
     std::shared_ptr<const PanelTexts> currentTexts() GD_EXCLUDES(messengerLock);
-    std::shared_ptr<const ErrorDialogTexts> currentErrorDialogTexts() GD_EXCLUDES(messengerLock);
     std::shared_ptr<const LocalConfigClient> currentLocalConfig() GD_EXCLUDES(messengerLock);
     void publishTexts(PanelTexts fresh) GD_EXCLUDES(messengerLock);
     void publishErrorDialogTexts(ErrorDialogTexts fresh) GD_EXCLUDES(messengerLock);
-    std::u16string currentLocale() GD_EXCLUDES(messengerLock);
 
     // --- The UI update worker's view of the manager (ui_update_worker.cpp)
     // One pass of the worker: re-evaluates the state and, when the font data changed, shows the
@@ -342,7 +340,10 @@ class SerifonMessageManager : public AppletMessageManager {
     // What decides sync on or off: the account's default, else the user's stored preference (asked
     // of the preferences module only when the account has no default).
     enum class SyncChoice { DefaultOff, DefaultOn, PreferenceOn, PreferenceOff };
+    // The choice from the account's default as read now.
     SyncChoice chooseSync() GD_EXCLUDES(messengerLock);
+    // The choice from the account's default as the caller read it, with what else it decides from.
+    SyncChoice chooseSyncFrom(int32_t defaultSyncPreference) GD_EXCLUDES(messengerLock);
 
     // --- Preferences tab (preferences_tab.cpp)
     bool syncSwitchUsable() GD_EXCLUDES(messengerLock);

@@ -12,6 +12,10 @@ SerifonMessageManager::SyncChoice SerifonMessageManager::chooseSync() {
         platform::ScopedLock guard(messengerLock);
         defaultSync = session.defaultSyncPreference;
     }
+    return chooseSyncFrom(defaultSync);
+}
+
+SerifonMessageManager::SyncChoice SerifonMessageManager::chooseSyncFrom(int32_t defaultSync) {
     if (defaultSync == kDefaultSyncOff)
         return SyncChoice::DefaultOff;
     if (defaultSync == kDefaultSyncOn)

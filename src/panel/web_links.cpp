@@ -25,6 +25,17 @@ constexpr FixedPage kGetMorePage{LinkKind::GetMoreFonts, u"d/dd01e5bd12?locale="
 constexpr FixedPage kManagePage{LinkKind::ManageFonts, u"d/c584715345?locale=", u"QHXN_FONTS_MANAGE"};
 constexpr FixedPage kFooterPage{LinkKind::FooterLink, u"d/e835121358?locale=", nullptr};
 
+// What an address of the font service is made from, read in one step: the host redirections and the
+// panel's locale.
+struct FontServiceSite {
+    std::shared_ptr<const LocalConfigClient> config;
+    std::u16string locale;
+};
+
+std::u16string redirectedBase(const LocalConfigClient* config) {
+    return applyHostRedirection(config, settings::fontServiceBaseUrl);
+}
+
 }  // namespace
 
 void SerifonMessageManager::openFixedPage(const FixedWebPage& page) {
@@ -43,13 +54,18 @@ void SerifonMessageManager::openFixedPage(const FixedWebPage& page) {
 }
 
 std::u16string SerifonMessageManager::redirectedFontServiceBase() {
-    return applyHostRedirection(currentLocalConfig().get(), settings::fontServiceBaseUrl);
+    return redirectedBase(currentLocalConfig().get());
 }
 
 std::u16string SerifonMessageManager::fontServicePageUrl(std::u16string_view path) {
-    std::u16string url = redirectedFontServiceBase();
+    FontServiceSite site;
+    {
+        platform::ScopedLock guard(messengerLock);
+        site = {localConfigClient, locale};
+    }
+    std::u16string url = redirectedBase(site.config.get());
     url += path;
-    url += currentLocale();
+    url += site.locale;
     return url;
 }
 
@@ -71,13 +87,15 @@ void SerifonMessageManager::openFooterLinkUrl() {
 
 void SerifonMessageManager::openFontFamilyUrl(const std::u16string& familyUrl) {
     logging::panel(logging::kDetail, u"Opening Font Family Url");
+    FontServiceSite site;
     {
         platform::ScopedLock guard(messengerLock);
         webLinks.lastFamilyUrl = familyUrl;
         webLinks.lastURLClicked = LinkKind::FontFamilyPage;
+        site = {localConfigClient, locale};
     }
     // The family's address goes in as the font agent gave it.
-    openXAMJumpUrl(redirectedFontServiceBase() + u"i?url=" + familyUrl + u"&locale=" + currentLocale());
+    openXAMJumpUrl(redirectedBase(site.config.get()) + u"i?url=" + familyUrl + u"&locale=" + site.locale);
 }
 
 void SerifonMessageManager::reopenErrorLinkUrl() {

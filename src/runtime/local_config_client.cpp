@@ -9,8 +9,8 @@ namespace glyphdeck {
 LocalConfigClient::LocalConfigClient(const HostFunctions* sendSlot, LocalConfigClientIds ids)
     : sendSlot(sendSlot), ids(std::move(ids)) {}
 
-void LocalConfigClient::sendRequest(const std::u16string& name, const std::u16string& payload,
-                                    std::u16string& answer) {
+void LocalConfigClient::sendRequest(const platform::ReentrantLock&, const std::u16string& name,
+                                    const std::u16string& payload, std::u16string& answer) const {
     AppletMessage request;
     request.receiverType = ids::kAppletReceiver;
     request.receiverId = ids.receiverId;
@@ -23,7 +23,8 @@ void LocalConfigClient::sendRequest(const std::u16string& name, const std::u16st
     answer = hostSend(sendSlot, request);
 }
 
-bool LocalConfigClient::getLocalConfigXmlPath(std::u16string& answer) {
+bool LocalConfigClient::getLocalConfigXmlPath(const platform::ReentrantLock& stateLock,
+                                              std::u16string& answer) const {
     XmlDocument document;
     const XmlNode root = document.loadTemplate(u"<z4prefs/>");
     if (!root)
@@ -32,13 +33,13 @@ bool LocalConfigClient::getLocalConfigXmlPath(std::u16string& answer) {
     appendChildWithText(u"appID", ids.appID, root, appId);
     std::u16string payload;
     document.toXmlString(payload);
-    sendRequest(ids::kGetLocalConfigXmlPath, payload, answer);
+    sendRequest(stateLock, ids::kGetLocalConfigXmlPath, payload, answer);
     return true;
 }
 
-bool LocalConfigClient::loadLocalConfig() {
+bool LocalConfigClient::loadLocalConfig(const platform::ReentrantLock& stateLock) {
     std::u16string answer;
-    getLocalConfigXmlPath(answer);
+    getLocalConfigXmlPath(stateLock, answer);
     XmlDocument pathAnswer;
     std::u16string path;
     if (!pathAnswer.loadXml(answer) || !pathAnswer.getNodeText(u"//output", path) || path.empty())
@@ -67,7 +68,7 @@ void initLocalConfig(const AppletMessageManager& manager, std::unique_ptr<LocalC
         manager.getHostInterface(),
         LocalConfigClientIds{ids::kPanelBl, ids::kVersion1, manager.getAppletInstanceId(), ids::kPrefs,
                              ids::kVersion1, u"com.quorvel.qhxn.fonts"});
-    if (!slot->loadLocalConfig())
+    if (!slot->loadLocalConfig(manager.messengerLock))
         slot.reset();
 }
 

@@ -27,7 +27,7 @@ std::u16string buildLocalizePayload(const AppletMessageManager& manager, const s
 }
 
 std::u16string sendToLocManager(const AppletMessageManager& manager, const std::u16string& name,
-                                const std::u16string& payload) {
+                                const std::u16string& payload) GD_EXCLUDES(manager.messengerLock) {
     AppletMessage request;
     request.receiverType = ids::kAppletReceiver;
     request.receiverId = ids::kLocManager;
