@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/tree_walk.h"
 
 namespace glyphdeck {
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "runtime/plain_xml_tree.h"
+#include "runtime/tree_walk.h"
 #include "runtime/utf.h"
 #include "runtime/xml_document.h"
 
