@@ -15,8 +15,7 @@ namespace glyphdeck {
 namespace {
 
 [[noreturn]] void differs(const char* what, const std::u16string& text) {
-    std::fprintf(stderr, "The plain tree and the parser differ in %s for: %s\n", what,
-                 toUtf8(text).c_str());
+    std::fprintf(stderr, "The plain tree and the parser differ in %s for: %s\n", what, toUtf8(text).c_str());
     std::abort();
 }
 
