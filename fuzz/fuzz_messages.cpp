@@ -11,6 +11,7 @@
 
 #include "glyphdeck/host_abi.h"
 #include "runtime/handler_maps.h"
+#include "utf16le_input.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ const std::vector<std::u16string>& startedPanel() {
         return served;
     }();
     return names;
-}
-
-std::u16string utf16le(const uint8_t* data, size_t size) {
-    std::u16string text(size / 2, u'\0');
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
-    return text;
 }
 
 struct Input {

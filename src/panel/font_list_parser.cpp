@@ -335,7 +335,7 @@ class FontListReader {
 
 }  // namespace
 
-template <class Node>
+template <ReadableTreeNode Node>
 int parseFontList(Node scope, int mode, FontTextReading reading, const std::u16string& locale,
                   FontFamilyStore& store) {
     const char* listElement = nullptr;

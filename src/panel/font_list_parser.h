@@ -8,6 +8,7 @@
 
 #include "panel/font_model.h"
 #include "runtime/plain_xml_tree.h"
+#include "runtime/tree_walk.h"
 #include "runtime/xml_document.h"
 
 namespace glyphdeck {
@@ -29,7 +30,7 @@ inline constexpr int kFontsParsed = 3;
 // panel's, to pick localized names. The cost is linear in the size of the list, whatever the size of
 // the families and however deep font lists nest.
 // Node is XmlNode or PlainXmlNode; both read alike.
-template <class Node>
+template <ReadableTreeNode Node>
 int parseFontList(Node scope, int mode, FontTextReading reading, const std::u16string& locale,
                   FontFamilyStore& store);
 

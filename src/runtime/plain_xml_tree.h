@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "runtime/mapped_allocator.h"
-#include "runtime/tree_walk.h"
 
 namespace glyphdeck {
 

@@ -11,7 +11,6 @@
 namespace glyphdeck {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr size_t kBlock = 8;
 
 // Eight units of ASCII, none of them a NUL.
@@ -30,11 +29,6 @@ bool isAsciiBlock(const char* bytes) {
     uint64_t block = 0;
     std::memcpy(&block, bytes, sizeof block);
     return (block & 0x8080808080808080) == 0;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    char bytes[4];
-    out.append(bytes, static_cast<size_t>(encodeUtf8(cp, bytes) - bytes));
 }
 
 }  // namespace
@@ -88,42 +82,16 @@ void appendAscii(std::u16string& out, std::string_view ascii) {
 
 std::string toUtf8(std::u16string_view text) {
     std::string out;
-    // Most texts of the payloads are ASCII; they are copied in runs.
+    // Most texts of the payloads are ASCII, a byte a unit: only what follows their run is sized for
+    // the most it can take.
     out.resize(text.size());
     const size_t run = narrowAsciiRun(text.data(), text.size(), out.data());
-    out.resize(run);
-    for (size_t i = run; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            appendUtf8(out, combineSurrogates(unit, text[i + 1]));
-            ++i;
-        } else if (isSurrogate(unit)) {
-            appendUtf8(out, kReplacement);
-        } else {
-            appendUtf8(out, unit);
-        }
+    if (run < text.size()) {
+        out.resize(run + utf8Capacity(text.size() - run));
+        const char* const end = utf16ToUtf8<kReplaceInvalid>(text.substr(run), out.data() + run).end;
+        out.resize(static_cast<size_t>(end - out.data()));
     }
     return out;
-}
-
-char16_t* utf8ToUtf16(std::string_view text, char16_t* units, bool& wellFormed) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (size_t i = 0; i < text.size();) {
-        if (const size_t run = widenAsciiRun(text.data() + i, text.size() - i, units)) {
-            i += run;
-            units += run;
-            continue;
-        }
-        const Utf8Sequence sequence = decodeUtf8(bytes + i, text.size() - i);
-        i += sequence.length;
-        if (sequence.status == Utf8Sequence::wellFormed) {
-            units = encodeUtf16(sequence.codePoint, units);
-        } else {
-            wellFormed = false;
-            *units++ = static_cast<char16_t>(kReplacement);
-        }
-    }
-    return units;
 }
 
 std::u16string toUtf16(std::string_view text) {
@@ -136,15 +104,16 @@ bool assignUtf16(std::string_view text, std::u16string& out) {
     // No sequence gives more code units than it has bytes. Short texts, the most, go through a buffer
     // on the stack, so that out is written once.
     constexpr size_t kShortText = 64;
-    bool wellFormed = true;
     if (text.size() <= kShortText) {
         char16_t units[kShortText];
-        out.assign(units, static_cast<size_t>(utf8ToUtf16(text, units, wellFormed) - units));
-    } else {
-        out.resize(text.size());
-        out.resize(static_cast<size_t>(utf8ToUtf16(text, out.data(), wellFormed) - out.data()));
+        const Converted<char16_t> converted = utf8ToUtf16<kReplaceInvalid>(text, units);
+        out.assign(units, static_cast<size_t>(converted.end - units));
+        return converted.valid;
     }
-    return wellFormed;
+    out.resize(text.size());
+    const Converted<char16_t> converted = utf8ToUtf16<kReplaceInvalid>(text, out.data());
+    out.resize(static_cast<size_t>(converted.end - out.data()));
+    return converted.valid;
 }
 
 }  // namespace glyphdeck

@@ -1,6 +1,8 @@
 // Conversion between the wire's UTF-16 and the UTF-8 that the XML parser and the console speak, and
 // the building blocks every conversion of the library shares: surrogates, the encodings of one code
-// point, the decoding of one UTF-8 sequence and the runs of ASCII that most texts are.
+// point, the decoding of one UTF-8 sequence and the runs of ASCII that most texts are. Each direction
+// is one loop, told by a policy what to do with invalid input and with a NUL; the policy is a template
+// argument, so that each conversion is compiled for its own and the hot ones keep their speed.
 // Invalid input never throws: toUtf8 and the toUtf16 family turn a lone surrogate or a malformed byte
 // sequence into U+FFFD.
 #pragma once
@@ -11,13 +13,52 @@
 
 namespace glyphdeck {
 
+// What a conversion does with a lone surrogate or a malformed UTF-8 sequence.
+enum class InvalidInput {
+    replace,  // writes U+FFFD in its place
+    drop,     // writes nothing in its place
+    fail,     // stops before it
+};
+// What a conversion does with a NUL: converts it as any other character, or ends the text there.
+enum class NulInput { keep, ends };
+struct ConversionPolicy {
+    InvalidInput invalid = InvalidInput::replace;
+    NulInput nul = NulInput::keep;
+};
+// The policy of the general conversions below.
+inline constexpr ConversionPolicy kReplaceInvalid{};
+
+// What a conversion wrote and read.
+template <class Unit>
+struct Converted {
+    Unit* end;        // the end of what was written
+    size_t consumed;  // input units read: all, unless the conversion stopped (see the policies)
+    bool valid;       // false when invalid input was met, whatever the policy did with it
+};
+
+// The most UTF-8 bytes a conversion writes for units UTF-16 code units.
+constexpr size_t utf8Capacity(size_t units) {
+    return units * 3;
+}
+
 std::string toUtf8(std::u16string_view text);
 std::u16string toUtf16(std::string_view text);
 // toUtf16 into out, reusing its storage; false when text held a malformed sequence.
 bool assignUtf16(std::string_view text, std::u16string& out);
-// toUtf16 into units, which has room for text.size() code units (no sequence gives more units than
-// it has bytes); returns the end written. wellFormed is cleared when text held a malformed sequence.
-char16_t* utf8ToUtf16(std::string_view text, char16_t* units, bool& wellFormed);
+
+// Converts text into out, which has room for utf8Capacity(text.size()) bytes. A surrogate pair becomes
+// its four bytes, a lone surrogate is invalid. Stops at a NUL that ends the text or at invalid input
+// that fails.
+template <ConversionPolicy policy>
+Converted<char> utf16ToUtf8(std::u16string_view text, char* out);
+// Converts text into units, which has room for text.size() code units (no sequence gives more units
+// than it has bytes). Stops at a NUL that ends the text or at invalid input that fails; when invalid
+// input fails, a sequence cut off by the end of text is left unread and still valid, for the caller
+// to complete with what follows.
+template <ConversionPolicy policy>
+Converted<char16_t> utf8ToUtf16(std::string_view text, char16_t* units);
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 constexpr bool isHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
@@ -111,5 +152,69 @@ size_t widenAsciiRun(const char* bytes, size_t count, char16_t* out);
 // Appends ASCII text to out, widened in place: appending the range would build a temporary wide
 // string first.
 void appendAscii(std::u16string& out, std::string_view ascii);
+
+template <ConversionPolicy policy>
+Converted<char> utf16ToUtf8(std::u16string_view text, char* out) {
+    const char16_t* const begin = text.data();
+    const char16_t* const end = begin + text.size();
+    const char16_t* at = begin;
+    bool valid = true;
+    while (at < end) {
+        if (const size_t run = narrowAsciiRun(at, static_cast<size_t>(end - at), out)) {
+            at += run;
+            out += run;
+            continue;
+        }
+        const char16_t unit = *at;
+        if constexpr (policy.nul == NulInput::ends) {
+            if (unit == 0)
+                break;
+        }
+        if (!isSurrogate(unit)) {
+            out = encodeUtf8(unit, out);
+            ++at;
+        } else if (isHighSurrogate(unit) && at + 1 < end && isLowSurrogate(at[1])) {
+            out = encodeUtf8(combineSurrogates(unit, at[1]), out);
+            at += 2;
+        } else {
+            valid = false;
+            if constexpr (policy.invalid == InvalidInput::fail)
+                break;
+            if constexpr (policy.invalid == InvalidInput::replace)
+                out = encodeUtf8(kReplacementCharacter, out);
+            ++at;
+        }
+    }
+    return {out, static_cast<size_t>(at - begin), valid};
+}
+
+template <ConversionPolicy policy>
+Converted<char16_t> utf8ToUtf16(std::string_view text, char16_t* units) {
+    if constexpr (policy.nul == NulInput::ends)
+        text = text.substr(0, text.find('\0'));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    size_t at = 0;
+    bool valid = true;
+    while (at < text.size()) {
+        if (const size_t run = widenAsciiRun(text.data() + at, text.size() - at, units)) {
+            at += run;
+            units += run;
+            continue;
+        }
+        const Utf8Sequence sequence = decodeUtf8(bytes + at, text.size() - at);
+        if (sequence.status == Utf8Sequence::wellFormed) {
+            units = encodeUtf16(sequence.codePoint, units);
+        } else if constexpr (policy.invalid == InvalidInput::fail) {
+            valid = sequence.status == Utf8Sequence::cutOff;
+            break;
+        } else {
+            valid = false;
+            if constexpr (policy.invalid == InvalidInput::replace)
+                *units++ = static_cast<char16_t>(kReplacementCharacter);
+        }
+        at += sequence.length;
+    }
+    return {units, at, valid};
+}
 
 }  // namespace glyphdeck

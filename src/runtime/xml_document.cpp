@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "runtime/parser_conversions.h"
 #include "runtime/utf.h"
-#include "runtime/xml_encoding.h"
 
 namespace glyphdeck {
 namespace {
@@ -184,7 +184,7 @@ void XmlDocument::wipeLoadedText() {
 bool XmlDocument::loadXml(std::u16string_view text) {
     document_.reset();
     // Left uninitialised: only the part the conversion writes is ever touched.
-    const size_t capacity = parserUtf8Capacity(text.size()) + 1;
+    const size_t capacity = utf8Capacity(text.size()) + 1;
     if (capacity > textCapacity_) {
         wipeLoadedText();
         text_.reset(new char[capacity]);
@@ -268,10 +268,8 @@ bool XmlDocument::getNodeText(std::u16string_view xpath, SecretText& out, XmlNod
     if (text == nullptr)
         return false;
     const std::string_view utf8(text);
-    out.assignWritten(utf8.size(), [utf8](char16_t* units) {
-        bool wellFormed = true;
-        return utf8ToUtf16(utf8, units, wellFormed);
-    });
+    out.assignWritten(utf8.size(),
+                      [utf8](char16_t* units) { return utf8ToUtf16<kReplaceInvalid>(utf8, units).end; });
     return true;
 }
 

@@ -13,7 +13,6 @@
 
 #include "runtime/secret_text.h"
 #include "runtime/text_map.h"
-#include "runtime/tree_walk.h"
 
 namespace glyphdeck {
 

@@ -10,56 +10,10 @@
 #include "runtime/plain_xml_tree.h"
 #include "runtime/utf.h"
 #include "runtime/xml_document.h"
+#include "tree_rendering.h"
 
 namespace glyphdeck {
 namespace {
-
-// The tree below node as one text: elements with their names, texts, and anything else by its kind.
-std::u16string render(XmlNode node) {
-    std::u16string out;
-    for (XmlNode child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_element) {
-            out += u"<" + nodeName(child) + u">" + render(child) + u"</>";
-        } else if (child.type() == pugi::node_pcdata) {
-            std::u16string text;
-            readOwnText(child, text);
-            out += u"[" + text + u"]";
-        } else {
-            out += u"{other}";
-        }
-    }
-    return out;
-}
-
-std::u16string render(PlainXmlNode node) {
-    std::u16string out;
-    if (!node.text().empty())
-        out += u"[" + std::u16string(node.text()) + u"]";
-    for (PlainXmlNode child = node.first_child(); child; child = child.next_sibling())
-        out += u"<" + std::u16string(child.name()) + u">" + render(child) + u"</>";
-    return out;
-}
-
-// Every element of both trees written as nodeToXmlString writes it, in document order.
-std::u16string writeEach(XmlNode node) {
-    std::u16string out;
-    for (XmlNode at = node.first_child(); at; at = nextInSubtree(at, node)) {
-        std::u16string text;
-        if (at.type() == pugi::node_element && nodeToXmlString(at, text))
-            out += text + u"\n";
-    }
-    return out;
-}
-
-std::u16string writeEach(PlainXmlNode node) {
-    std::u16string out;
-    for (PlainXmlNode at = node.first_child(); at; at = nextInSubtree(at, node)) {
-        std::u16string text;
-        nodeToXmlString(at, text);
-        out += text + u"\n";
-    }
-    return out;
-}
 
 // Random documents as the font agent writes them, with white space where the parser ignores it and
 // every unit a plain text may hold; or, now and then, with one construct that is not plain.

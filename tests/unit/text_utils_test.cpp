@@ -95,5 +95,53 @@ TEST(Utf, MalformedUtf8BecomesReplacementCharacters) {
         EXPECT_EQ(toUtf16(input), expected);
 }
 
+// What a conversion wrote, how many units it read and whether its input was valid, as one value.
+template <class Text>
+struct Outcome {
+    Text text;
+    size_t consumed;
+    bool valid;
+    bool operator==(const Outcome&) const = default;
+};
+
+template <ConversionPolicy policy>
+Outcome<std::string> utf8Outcome(std::u16string_view text) {
+    std::string out(utf8Capacity(text.size()), '\0');
+    const Converted<char> converted = utf16ToUtf8<policy>(text, out.data());
+    out.resize(static_cast<size_t>(converted.end - out.data()));
+    return {out, converted.consumed, converted.valid};
+}
+
+template <ConversionPolicy policy>
+Outcome<std::u16string> utf16Outcome(std::string_view text) {
+    std::u16string out(text.size(), u'\0');
+    const Converted<char16_t> converted = utf8ToUtf16<policy>(text, out.data());
+    out.resize(static_cast<size_t>(converted.end - out.data()));
+    return {out, converted.consumed, converted.valid};
+}
+
+TEST(Utf, EachPolicyTakesInvalidInputAndANulAsItSays) {
+    using namespace std::string_literals;
+    constexpr ConversionPolicy kDrop{.invalid = InvalidInput::drop};
+    constexpr ConversionPolicy kDropAndEnd{.invalid = InvalidInput::drop, .nul = NulInput::ends};
+    constexpr ConversionPolicy kFail{.invalid = InvalidInput::fail};
+    // A lone surrogate, then a NUL.
+    const std::u16string wide = u"a\xD800z\0c"s;
+    EXPECT_EQ(utf8Outcome<kReplaceInvalid>(wide), (Outcome<std::string>{"a\xEF\xBF\xBDz\0c"s, 5, false}));
+    EXPECT_EQ(utf8Outcome<kDrop>(wide), (Outcome<std::string>{"az\0c"s, 5, false}));
+    EXPECT_EQ(utf8Outcome<kDropAndEnd>(wide), (Outcome<std::string>{"az", 3, false}));
+    EXPECT_EQ(utf8Outcome<kFail>(wide), (Outcome<std::string>{"a", 1, false}));
+    EXPECT_EQ(utf8Outcome<kFail>(u"\U0001F600"), (Outcome<std::string>{"\xF0\x9F\x98\x80", 2, true}));
+    // An overlong sequence, then a NUL.
+    const std::string narrow = "a\xC0\xAFz\0c"s;
+    EXPECT_EQ(utf16Outcome<kReplaceInvalid>(narrow), (Outcome<std::u16string>{u"a\uFFFDz\0c"s, 6, false}));
+    EXPECT_EQ(utf16Outcome<kDrop>(narrow), (Outcome<std::u16string>{u"az\0c"s, 6, false}));
+    EXPECT_EQ(utf16Outcome<kDropAndEnd>(narrow), (Outcome<std::u16string>{u"az", 4, false}));
+    EXPECT_EQ(utf16Outcome<kFail>(narrow), (Outcome<std::u16string>{u"a", 1, false}));
+    // Failing leaves a sequence cut off at the end unread, for what follows to complete.
+    EXPECT_EQ(utf16Outcome<kFail>("ab\xE6\x98"), (Outcome<std::u16string>{u"ab", 2, true}));
+    EXPECT_EQ(utf16Outcome<kReplaceInvalid>("ab\xE6\x98"), (Outcome<std::u16string>{u"ab\uFFFD", 4, false}));
+}
+
 }  // namespace
 }  // namespace glyphdeck

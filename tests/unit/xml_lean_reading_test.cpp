@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/text_utils.h"
+#include "runtime/tree_walk.h"
 #include "runtime/utf.h"
 #include "runtime/xml_document.h"
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
+#include "runtime/parser_conversions.h"
 #include "runtime/xml_document.h"
-#include "runtime/xml_encoding.h"
 
 namespace glyphdeck {
 namespace {
