@@ -28,11 +28,8 @@ bool LocalConfigClient::getLocalConfigXmlPath(std::u16string& answer) {
     const XmlNode root = document.loadTemplate(u"<z4prefs/>");
     if (!root)
         return false;
-    XmlNode appId;
-    appendChildWithText(u"appID", ids.appID, root, appId);
-    std::u16string payload;
-    document.toXmlString(payload);
-    sendRequest(ids::kGetLocalConfigXmlPath, payload, answer);
+    appendTextElement(root, "appID", ids.appID);
+    sendRequest(ids::kGetLocalConfigXmlPath, document.toXmlString(), answer);
     return true;
 }
 
