@@ -49,8 +49,9 @@ std::u16string SerifonMessageManager::buildSyncStatusFailureReply(const std::u16
 
 void SerifonMessageManager::postSyncStatusReply(const std::u16string& name, const std::u16string& reply,
                                                 const AppletMessage& request) {
-    wiring->cmdCtrClient.postMessage(messengerLock, name, reply, request.senderId, request.senderVersion,
-                                     u"");
+    wiring->cmdCtrClient.postMessage(
+        messengerLock, name, reply,
+        {.receiverId = request.senderId, .receiverVersion = request.senderVersion});
 }
 
 void SerifonMessageManager::sendGetKernwellFontsSyncStatusResponse(const std::u16string& requestId,

@@ -17,6 +17,13 @@ struct CmdCtrClientIds {
     std::u16string senderInstanceId;
 };
 
+// Who a post is for; a field left out is sent empty.
+struct CmdCtrReceiver {
+    std::u16string receiverId;
+    std::u16string receiverVersion;
+    std::u16string receiverInstanceId;
+};
+
 class CmdCtrClient {
   public:
     CmdCtrClient(const HostFunctions* sendSlot, CmdCtrClientIds ids);
@@ -24,8 +31,7 @@ class CmdCtrClient {
     // Posts one "CmdCtr" message with flag0 set. False, nothing sent, for an empty name; true otherwise,
     // whatever the host answered.
     bool postMessage(const platform::ReentrantLock& stateLock, const std::u16string& name,
-                     const std::u16string& payload, const std::u16string& receiverId,
-                     const std::u16string& receiverVersion, const std::u16string& receiverInstanceId) const
+                     const std::u16string& payload, const CmdCtrReceiver& receiver = {}) const
         GD_EXCLUDES(stateLock);
     // postMessage to "TNDL" with empty receiver version and instance id.
     bool postToTandrel(const platform::ReentrantLock& stateLock, const std::u16string& name,
