@@ -7,13 +7,14 @@
 
 namespace glyphdeck {
 
+// Every field has an initialiser, so that a designated initialiser may leave it out.
 struct AgentRequest {
-    std::u16string type;
-    std::u16string requestId;
+    std::u16string type{};
+    std::u16string requestId{};
     // A retry's one font.
-    std::optional<std::u16string> fontId;
+    std::optional<std::u16string> fontId{};
     // A preference update's sync status, sent inside <preferences>.
-    std::optional<std::u16string> syncStatus;
+    std::optional<std::u16string> syncStatus{};
 };
 
 // The serialised <request> document; an element is written for each field that is set.

@@ -11,17 +11,18 @@
 
 namespace glyphdeck {
 
+// Every field has an initialiser, so that a designated initialiser may leave it out.
 struct CmdCtrClientIds {
-    std::u16string senderId;
-    std::u16string senderVersion;
-    std::u16string senderInstanceId;
+    std::u16string senderId{};
+    std::u16string senderVersion{};
+    std::u16string senderInstanceId{};
 };
 
 // Who a post is for; a field left out is sent empty.
 struct CmdCtrReceiver {
-    std::u16string receiverId;
-    std::u16string receiverVersion;
-    std::u16string receiverInstanceId;
+    std::u16string receiverId{};
+    std::u16string receiverVersion{};
+    std::u16string receiverInstanceId{};
 };
 
 class CmdCtrClient {
