@@ -109,9 +109,7 @@ AnswerResult SerifonMessageManager::SigningOut(const AppletMessage&) {
     logging::panel(logging::kInfo, u"Sending SigningOut message to UI");
     XmlDocument document;
     document.loadXml(u"<data></data>");
-    std::u16string payload;
-    document.toXmlString(payload);
-    sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kSignOut, payload);
+    sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kSignOut, document.toXmlString());
 
     {
         // One step for the worker: it sees either the signed-in panel or the fresh one, never a mix.

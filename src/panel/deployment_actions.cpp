@@ -18,23 +18,17 @@ constexpr const char16_t* kUpdateClickedEvent = u"QHXN_ASSETS_UPDATE_CLICKED";
 std::u16string buildInstallRequest() {
     XmlDocument document;
     const XmlNode root = document.loadTemplate(u"<request/>");
-    XmlNode child;
-    appendChildWithText(u"sapcode", ids::kTandrel, root, child);
-    appendChildWithText(u"silent-mode", u"true", root, child);
-    std::u16string request;
-    document.toXmlString(request);
-    return request;
+    appendTextElement(root, "sapcode", ids::kTandrel);
+    appendTextElement(root, "silent-mode", u"true");
+    return document.toXmlString();
 }
 
 std::u16string buildPinMessage(const std::u16string& pinType, bool show) {
     XmlDocument document;
     const XmlNode root = document.loadTemplate(u"<message/>");
-    XmlNode child;
-    appendChildWithText(u"type", pinType, root, child);
-    appendChildWithText(u"shouldShow", show ? u"true" : u"false", root, child);
-    std::u16string message;
-    document.toXmlString(message);
-    return message;
+    appendTextElement(root, "type", pinType);
+    appendTextElement(root, "shouldShow", show ? u"true" : u"false");
+    return document.toXmlString();
 }
 
 }  // namespace

@@ -79,34 +79,44 @@ AnswerResult SerifonMessageManager::FinalizeSyncWorkflow(const AppletMessage& me
     const std::shared_ptr<const PanelTexts> shown = currentTexts();
     switch (state) {
         case DeploymentState::Waiting:
-            ShowSyncPackageInstallUpdateErrorScreen(u"Waiting", shown->checkingForUpdateText, u"", u"", u"",
-                                                    u"", u"", true, false, u"", u"");
+            ShowSyncPackageInstallUpdateErrorScreen(
+                {.kind = u"Waiting", .header = shown->checkingForUpdateText, .showSpinner = true});
             break;
         case DeploymentState::InstallProgress:
         case DeploymentState::UpdateProgress:
-            ShowSyncPackageInstallUpdateErrorScreen(
-                u"Progress", shown->updateHXComponentsProgressHeaderText,
-                shown->updateHXComponentsProgressDescText, u"", u"", u"", u"", true, false, u"",
-                progressText(shown->progressPercentageText, readText(document, u"//data/progress")));
+            ShowSyncPackageInstallUpdateErrorScreen({
+                .kind = u"Progress",
+                .header = shown->updateHXComponentsProgressHeaderText,
+                .desc = shown->updateHXComponentsProgressDescText,
+                .showSpinner = true,
+                .progress =
+                    progressText(shown->progressPercentageText, readText(document, u"//data/progress")),
+            });
             break;
         case DeploymentState::InstallError:
         case DeploymentState::UpdateError: {
             const std::u16string errorCode = readText(document, u"//data/errorCode");
             const bool hasCode = !errorCode.empty();
             showNotificationIcon(panel_ids::kShowBadgePin);
-            ShowSyncPackageInstallUpdateErrorScreen(u"Error", shown->updateHXComponentsErrorHeaderText,
-                                                    hasCode ? shown->errorCodeText + u" " + errorCode : u"",
-                                                    shown->retryText, panel_ids::kRetryUpdateClick, u"", u"",
-                                                    false, true, hasCode ? shown->learnMoreText : u"", u"");
+            ShowSyncPackageInstallUpdateErrorScreen({
+                .kind = u"Error",
+                .header = shown->updateHXComponentsErrorHeaderText,
+                .desc = hasCode ? shown->errorCodeText + u" " + errorCode : u"",
+                .primary = {.text = shown->retryText, .clickHandler = panel_ids::kRetryUpdateClick},
+                .showError = true,
+                .hyperlink = hasCode ? shown->learnMoreText : u"",
+            });
             break;
         }
         case DeploymentState::InstallStart:
         case DeploymentState::UpdateStart:
             if (selfUpdate == u"true") {
                 showNotificationIcon(panel_ids::kShowBadgePin);
-                ShowSyncPackageInstallUpdateErrorScreen(
-                    u"SelfUpdate", shown->updateHXComponentsHeaderText, u"", shown->updateNowText,
-                    panel_ids::kRetryUpdateClick, u"", u"", false, false, u"", u"");
+                ShowSyncPackageInstallUpdateErrorScreen({
+                    .kind = u"SelfUpdate",
+                    .header = shown->updateHXComponentsHeaderText,
+                    .primary = {.text = shown->updateNowText, .clickHandler = panel_ids::kRetryUpdateClick},
+                });
             } else {
                 clearNotificationIcon();
                 showAutoUpdateScreen();
@@ -122,49 +132,20 @@ AnswerResult SerifonMessageManager::FinalizeSyncWorkflow(const AppletMessage& me
     return {u"", panel_ids::kSuccess};
 }
 
-void SerifonMessageManager::ShowSyncPackageInstallUpdateErrorScreen(
-    const std::u16string& kind, const std::u16string& header, const std::u16string& desc,
-    const std::u16string& primaryButtonText, const std::u16string& primaryButtonClickHandler,
-    const std::u16string& secondaryButtonText, const std::u16string& secondaryButtonClickHandler,
-    bool showSpinner, bool showError, const std::u16string& hyperlink, const std::u16string& progress) {
-    XmlDocument document;
-    const XmlNode root = document.loadTemplate(u"<message/>");
-    XmlNode child;
-    appendChildWithText(u"deploymentState", kind, root, child);
-    if (!header.empty())
-        appendChildWithText(u"header", header, root, child);
-    if (!desc.empty())
-        appendChildWithText(u"desc", desc, root, child);
-    appendChildWithText(u"showSpinner", showSpinner ? u"true" : u"false", root, child);
-    appendChildWithText(u"showError", showError ? u"true" : u"false", root, child);
-    if (!primaryButtonText.empty()) {
-        appendChildWithText(u"primaryButtonText", primaryButtonText, root, child);
-        appendChildWithText(u"primaryButtonClickHandler", primaryButtonClickHandler, root, child);
-        if (!secondaryButtonText.empty()) {
-            appendChildWithText(u"secondaryButtonText", secondaryButtonText, root, child);
-            appendChildWithText(u"SecondaryButtonClickHandler", secondaryButtonClickHandler, root, child);
-        }
-    }
-    if (!hyperlink.empty()) {
-        appendChildWithText(u"hyperlink", hyperlink, root, child);
-        appendChildWithText(u"HyperlinkClickHandler", panel_ids::kLearnMoreClick, root, child);
-    }
-    if (!progress.empty())
-        appendChildWithText(u"progress", progress, root, child);
-
-    std::u16string screen;
-    document.toXmlString(screen);
+void SerifonMessageManager::ShowSyncPackageInstallUpdateErrorScreen(const DeploymentScreen& screen) {
+    std::u16string message = buildDeploymentScreenXml(screen);
     logging::panel(logging::kInfo, u"Inside: ShowSyncPackageInstallUpdateErrorScreen: setting in set :%s",
-                   screen);
+                   message);
     platform::ScopedLock guard(messengerLock);
-    deployment.lastDeploymentScreen = std::move(screen);
+    deployment.lastDeploymentScreen = std::move(message);
 }
 
 void SerifonMessageManager::showAutoUpdateScreen() {
     const std::shared_ptr<const PanelTexts> shown = currentTexts();
-    ShowSyncPackageInstallUpdateErrorScreen(u"AutoUpdate", shown->updateHXComponentsProgressHeaderText,
-                                            shown->updateHXComponentsProgressDescText, u"", u"", u"", u"",
-                                            true, false, u"", u"");
+    ShowSyncPackageInstallUpdateErrorScreen({.kind = u"AutoUpdate",
+                                             .header = shown->updateHXComponentsProgressHeaderText,
+                                             .desc = shown->updateHXComponentsProgressDescText,
+                                             .showSpinner = true});
 }
 
 void SerifonMessageManager::sendDeploymentScreen() {

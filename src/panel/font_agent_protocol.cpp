@@ -1,5 +1,6 @@
 // The exchange with the font agent: font list requests and retries go out through the command
 // centre; the font list response and pushes come in and are read into the fonts model.
+#include "panel/agent_request.h"
 #include "panel/font_list_parser.h"
 #include "panel/panel_vocabulary.h"
 #include "panel/serifon_message_manager.h"
@@ -10,21 +11,6 @@
 
 namespace glyphdeck {
 namespace {
-
-// <request> with type, requestId and, for a retry, the one font to retry.
-std::u16string buildAgentRequest(std::u16string_view type, std::u16string_view requestId,
-                                 const std::u16string* fontId = nullptr) {
-    XmlDocument document;
-    const XmlNode root = document.loadTemplate(u"<request></request>");
-    XmlNode child;
-    appendChildWithText(u"type", type, root, child);
-    appendChildWithText(u"requestId", requestId, root, child);
-    if (fontId != nullptr)
-        appendChildWithText(u"fontId", *fontId, root, child);
-    std::u16string payload;
-    document.toXmlString(payload);
-    return payload;
-}
 
 // The node "//response/fontsInfo" selects, found by a walk that stops there instead of an XPath
 // evaluation that visits the whole font list.
@@ -138,8 +124,9 @@ void SerifonMessageManager::sendFontsInfoRequest() {
         return;
     }
     logging::panel(logging::kInfo, u"Sending FontsInfoRequest msg to Vexlite");
-    wiring->cmdCtrClient.postToTandrel(messengerLock, panel_ids::kFontsInfoRequest,
-                                       buildAgentRequest(u"FontsInfoRequest", requestId));
+    wiring->cmdCtrClient.postToTandrel(
+        messengerLock, panel_ids::kFontsInfoRequest,
+        buildAgentRequestXml({.type = u"FontsInfoRequest", .requestId = requestId}));
 }
 
 void SerifonMessageManager::retryFontSync(const std::map<std::u16string, std::u16string>& failedFonts) {
@@ -151,8 +138,10 @@ void SerifonMessageManager::retryFontSync(const std::map<std::u16string, std::u1
     }
     updatesAllowed = false;
     for (const auto& [fontId, kind] : failedFonts) {
-        wiring->cmdCtrClient.postToTandrel(messengerLock, panel_ids::kRetryFontSyncRequest,
-                                           buildAgentRequest(u"RetryFontSyncRequest", requestId, &fontId));
+        wiring->cmdCtrClient.postToTandrel(
+            messengerLock, panel_ids::kRetryFontSyncRequest,
+            buildAgentRequestXml(
+                {.type = u"RetryFontSyncRequest", .requestId = requestId, .fontId = fontId}));
         AnalyticsEvent event;
         event.eventCode = panel_ids::kRetryEventCode;
         event.eventSubCode = panel_ids::kNullSubCode;

@@ -99,11 +99,8 @@ std::optional<std::u16string> SerifonMessageManager::switchScreenPayload(const S
     logging::panel(logging::kInfo, u"Sending SWITCHSCREEN message to UI");
     XmlDocument document;
     const XmlNode root = document.loadTemplate(u"<data></data>");
-    XmlNode child;
-    appendChildWithText(u"screen", screen, root, child);
-    std::u16string payload;
-    document.toXmlString(payload);
-    return payload;
+    appendTextElement(root, "screen", screen);
+    return document.toXmlString();
 }
 
 bool SerifonMessageManager::isPanelUIHidden() {

@@ -15,7 +15,7 @@ namespace {
 constexpr const char16_t* kRequestNotBuilt = u"Failed";
 
 struct PrefsField {
-    const char16_t* name;
+    const char* name;
     std::u16string_view text;
 };
 
@@ -25,12 +25,11 @@ bool buildPrefsPayload(std::initializer_list<PrefsField> fields, bool global, st
     const XmlNode root = document.loadTemplate(u"<z4prefs/>");
     if (!root)
         return false;
-    XmlNode child;
     for (const PrefsField& field : fields)
-        appendChildWithText(field.name, field.text, root, child);
+        appendTextElement(root, field.name, field.text);
     if (global)
-        appendChildWithText(u"global", u"true", root, child);
-    document.toXmlString(payload);
+        appendTextElement(root, "global", u"true");
+    payload = document.toXmlString();
     return true;
 }
 
@@ -39,12 +38,9 @@ bool buildPrefsPayload(std::initializer_list<PrefsField> fields, bool global, st
 std::u16string SerifonMessageManager::setPreference(const std::u16string& appId, const std::u16string& key,
                                                     const std::u16string& value, bool global) {
     std::u16string payload;
-    if (!buildPrefsPayload({{u"appID", appId},
-                            {u"key", key},
-                            {u"value", value},
-                            {u"encrypted", u"false"},
-                            {u"persist", u"true"}},
-                           global, payload))
+    if (!buildPrefsPayload(
+            {{"appID", appId}, {"key", key}, {"value", value}, {"encrypted", u"false"}, {"persist", u"true"}},
+            global, payload))
         return kRequestNotBuilt;
     return sendToApplet(ids::kPrefs, ids::kVersion1, panel_ids::kSetValue, payload);
 }
@@ -53,7 +49,7 @@ std::u16string SerifonMessageManager::getPreference(const std::u16string& appId,
                                                     const std::u16string& defaultValue, bool global) {
     std::u16string payload;
     if (!buildPrefsPayload(
-            {{u"appID", appId}, {u"key", key}, {u"default", defaultValue}, {u"encrypted", u"false"}}, global,
+            {{"appID", appId}, {"key", key}, {"default", defaultValue}, {"encrypted", u"false"}}, global,
             payload))
         return kRequestNotBuilt;
     return sendToApplet(ids::kPrefs, ids::kVersion1, panel_ids::kGetValue, payload);

@@ -40,12 +40,9 @@ AnswerResult SerifonMessageManager::GetPreferencesMetadata(const std::u16string&
     }
     XmlDocument document;
     const XmlNode root = document.loadTemplate(u"<PanelPreferencesMetadata></PanelPreferencesMetadata>");
-    XmlNode child;
-    appendChildWithText(u"icon", u"Fonts", root, child);
-    appendChildWithText(u"tabName", tabName, root, child);
-    std::u16string metadata;
-    document.toXmlString(metadata);
-    return {metadata, nullptr};
+    appendTextElement(root, "icon", u"Fonts");
+    appendTextElement(root, "tabName", tabName);
+    return {document.toXmlString(), nullptr};
 }
 
 AnswerResult SerifonMessageManager::ShowingPreferences(const std::u16string&) {
@@ -55,14 +52,12 @@ AnswerResult SerifonMessageManager::ShowingPreferences(const std::u16string&) {
 
     XmlDocument document;
     const XmlNode root = document.loadTemplate(u"<data></data>");
-    XmlNode child;
-    appendChildWithText(u"userPreferenceIsFontSyncOn", prefs.fontSyncOn ? u"true" : u"false", root, child);
-    appendChildWithText(u"syncOnOffControlState", usable ? u"undisabled" : u"disabled", root, child);
-    appendChildWithText(u"notificationPref1Value", prefs.showTrayNotifications ? u"checked" : u"unchecked",
-                        root, child);
-    std::u16string payload;
-    document.toXmlString(payload);
-    sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kShowingPreferences, payload);
+    appendTextElement(root, "userPreferenceIsFontSyncOn", prefs.fontSyncOn ? u"true" : u"false");
+    appendTextElement(root, "syncOnOffControlState", usable ? u"undisabled" : u"disabled");
+    appendTextElement(root, "notificationPref1Value",
+                      prefs.showTrayNotifications ? u"checked" : u"unchecked");
+    sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kShowingPreferences,
+                 document.toXmlString());
     return {u"", panel_ids::kSuccess};
 }
 

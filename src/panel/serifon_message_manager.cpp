@@ -38,10 +38,14 @@ int SerifonMessageManager::finalize() {
 
 SerifonMessageManager::Wiring::Wiring(const AppletIdentity& applet)
     : hostFunctions(applet.hostFunctions),
-      cmdCtrClient(&hostFunctions,
-                   CmdCtrClientIds{applet.appletID, applet.appletVersion, applet.appletInstanceID}),
-      containerClient(ContainerClientIds{ids::kPanelBl, ids::kVersion1, applet.appletInstanceID,
-                                         ids::kContainer, u"", ids::kVersion1, u""},
+      cmdCtrClient(&hostFunctions, {.senderId = applet.appletID,
+                                    .senderVersion = applet.appletVersion,
+                                    .senderInstanceId = applet.appletInstanceID}),
+      containerClient({.senderId = ids::kPanelBl,
+                       .senderVersion = ids::kVersion1,
+                       .senderInstanceId = applet.appletInstanceID,
+                       .receiverId = ids::kContainer,
+                       .receiverVersion = ids::kVersion1},
                       &hostFunctions) {}
 
 void SerifonMessageManager::wire(const char16_t* argsXml, const HostInterface* host) {
@@ -51,8 +55,7 @@ void SerifonMessageManager::wire(const char16_t* argsXml, const HostInterface* h
 
 void SerifonMessageManager::startUp() {
     registerHandlers();
-    wiring->cmdCtrClient.postMessage(messengerLock, panel_ids::kRegisterMsg, buildRegisterMsgPayload(), u"",
-                                     u"", u"");
+    wiring->cmdCtrClient.postMessage(messengerLock, panel_ids::kRegisterMsg, buildRegisterMsgPayload());
     std::unique_ptr<LocalConfigClient> configuration;
     initLocalConfig(*this, configuration);
     {

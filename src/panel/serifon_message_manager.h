@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "panel/deployment_screen.h"
 #include "panel/font_model.h"
 #include "panel/intake_storage.h"
 #include "panel/manager_state.h"
@@ -200,14 +201,8 @@ class SerifonMessageManager : public AppletMessageManager {
     AnswerResult FinalizeSyncWorkflow(const AppletMessage& message) GD_EXCLUDES(messengerLock);
     // The deployment states by the event type that names them.
     static std::map<std::u16string, DeploymentState> initDeploymentStates();
-    // Builds the deployment screen message into lastDeploymentScreen and logs it; sends nothing.
-    // Empty texts leave their elements out; the secondary button needs a primary one.
-    void ShowSyncPackageInstallUpdateErrorScreen(
-        const std::u16string& kind, const std::u16string& header, const std::u16string& desc,
-        const std::u16string& primaryButtonText, const std::u16string& primaryButtonClickHandler,
-        const std::u16string& secondaryButtonText, const std::u16string& secondaryButtonClickHandler,
-        bool showSpinner, bool showError, const std::u16string& hyperlink, const std::u16string& progress)
-        GD_EXCLUDES(messengerLock);
+    // Builds the screen's message into lastDeploymentScreen and logs it; sends nothing.
+    void ShowSyncPackageInstallUpdateErrorScreen(const DeploymentScreen& screen) GD_EXCLUDES(messengerLock);
     // The AutoUpdate screen (spinner, no buttons) into lastDeploymentScreen.
     void showAutoUpdateScreen() GD_EXCLUDES(messengerLock);
     // Sends lastDeploymentScreen to the UI module unless it is empty, registered view or not.

@@ -10,18 +10,9 @@ namespace {
 
 // Starts a reply document with its request-id; returns the root to append to.
 XmlNode startReply(XmlDocument& document, const std::u16string& requestId) {
-    XmlNode response;
-    document.loadXml(u"<response></response>");
-    document.getRootNode(response);
-    XmlNode child;
-    appendChildWithText(u"request-id", requestId, response, child);
+    const XmlNode response = document.loadTemplate(u"<response></response>");
+    appendTextElement(response, "request-id", requestId);
     return response;
-}
-
-std::u16string serialise(const XmlDocument& document) {
-    std::u16string reply;
-    document.toXmlString(reply);
-    return reply;
 }
 
 }  // namespace
@@ -48,20 +39,19 @@ std::u16string SerifonMessageManager::getGlyphdeckErrorState() {
 std::u16string SerifonMessageManager::buildSyncStatusFailureReply(const std::u16string& requestId) {
     XmlDocument document;
     const XmlNode response = startReply(document, requestId);
-    XmlNode child;
-    appendChildWithText(u"status", u"failure", response, child);
+    appendTextElement(response, "status", u"failure");
     // The empty text makes the writer close the element with an end tag, as requesters expect.
-    XmlNode error;
-    appendChildWithText(u"error", u"", response, error);
+    const XmlNode error = appendTextElement(response, "error", u"");
     appendAttribute(error, u"id", getGlyphdeckErrorState());
     appendAttribute(error, u"msg", u"");
-    return serialise(document);
+    return document.toXmlString();
 }
 
 void SerifonMessageManager::postSyncStatusReply(const std::u16string& name, const std::u16string& reply,
                                                 const AppletMessage& request) {
-    wiring->cmdCtrClient.postMessage(messengerLock, name, reply, request.senderId, request.senderVersion,
-                                     u"");
+    wiring->cmdCtrClient.postMessage(
+        messengerLock, name, reply,
+        {.receiverId = request.senderId, .receiverVersion = request.senderVersion});
 }
 
 void SerifonMessageManager::sendGetKernwellFontsSyncStatusResponse(const std::u16string& requestId,
@@ -77,10 +67,9 @@ void SerifonMessageManager::sendGetKernwellFontsSyncStatusResponse(const std::u1
     if (serving) {
         XmlDocument document;
         const XmlNode response = startReply(document, requestId);
-        XmlNode child;
-        appendChildWithText(u"sync", off ? u"off" : u"on", response, child);
-        appendChildWithText(u"status", u"success", response, child);
-        reply = serialise(document);
+        appendTextElement(response, "sync", off ? u"off" : u"on");
+        appendTextElement(response, "status", u"success");
+        reply = document.toXmlString();
     } else {
         reply = buildSyncStatusFailureReply(requestId);
     }
@@ -94,9 +83,8 @@ void SerifonMessageManager::sendSetKernwellFontsSyncStatusResponse(bool success,
     std::u16string reply;
     if (success) {
         XmlDocument document;
-        XmlNode child;
-        appendChildWithText(u"status", u"success", startReply(document, requestId), child);
-        reply = serialise(document);
+        appendTextElement(startReply(document, requestId), "status", u"success");
+        reply = document.toXmlString();
     } else {
         reply = buildSyncStatusFailureReply(requestId);
     }

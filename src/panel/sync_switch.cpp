@@ -2,6 +2,7 @@
 // answer changes syncOff, the stored fontSync preference and the screen. An answer carrying another
 // process's request id is relayed to that process first, then handled like the panel's own request
 // of the same direction.
+#include "panel/agent_request.h"
 #include "panel/panel_vocabulary.h"
 #include "panel/serifon_message_manager.h"
 #include "runtime/log.h"
@@ -97,19 +98,10 @@ void SerifonMessageManager::sendUpdatePreferencesRequest(const std::u16string& s
         platform::ScopedLock guard(messengerLock);
         session.prefsUpdateInFlight = true;
     }
-    XmlDocument document;
-    XmlNode request;
-    document.loadXml(u"<request></request>");
-    document.getRootNode(request);
-    XmlNode child;
-    appendChildWithText(u"type", u"UpdatePreferencesRequest", request, child);
-    appendChildWithText(u"requestId", requestId, request, child);
-    XmlNode preferences;
-    appendChildWithText(u"preferences", u"", request, preferences);
-    appendChildWithText(u"syncStatus", syncStatus, preferences, child);
-    std::u16string payload;
-    document.toXmlString(payload);
-    wiring->cmdCtrClient.postToTandrel(messengerLock, panel_ids::kUpdatePreferencesRequest, payload);
+    wiring->cmdCtrClient.postToTandrel(
+        messengerLock, panel_ids::kUpdatePreferencesRequest,
+        buildAgentRequestXml(
+            {.type = u"UpdatePreferencesRequest", .requestId = requestId, .syncStatus = syncStatus}));
 }
 
 AnswerResult SerifonMessageManager::UpdatePreferencesResponse(const std::u16string& payload) {

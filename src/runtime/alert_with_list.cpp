@@ -62,9 +62,7 @@ std::u16string buildAlertWithListXml(const AlertWithListData& data) {
         appendTextElement(message, "context", item.context);
         appendTextElement(message, "onActionMessage", item.onActionMessage);
     }
-    std::u16string payload;
-    document.toXmlString(payload);
-    return payload;
+    return document.toXmlString();
 }
 
 }  // namespace glyphdeck

@@ -10,17 +10,17 @@ constexpr size_t kDefaultDimensionThreshold = 4;
 // An <event/> document and its eventParamData element, to which eventParam children are added.
 // The fields written only when set: their element in the umr form, their parameter in the ingest form.
 struct OptionalField {
-    const char16_t* umrName;
+    const char* umrName;
     const char16_t* ingestName;
     std::u16string AnalyticsEvent::*member;
 };
 
 constexpr OptionalField kOptionalFields[] = {
-    {u"eventSubCode", u"event_subcode", &AnalyticsEvent::eventSubCode},
-    {u"userGuid", u"userGuid", &AnalyticsEvent::userGuid},
-    {u"eventReqActionCode", u"eventReqActionCode", &AnalyticsEvent::eventReqActionCode},
-    {u"userTID", u"userTID", &AnalyticsEvent::userTID},
-    {u"blob", u"blob", &AnalyticsEvent::blob},
+    {"eventSubCode", u"event_subcode", &AnalyticsEvent::eventSubCode},
+    {"userGuid", u"userGuid", &AnalyticsEvent::userGuid},
+    {"eventReqActionCode", u"eventReqActionCode", &AnalyticsEvent::eventReqActionCode},
+    {"userTID", u"userTID", &AnalyticsEvent::userTID},
+    {"blob", u"blob", &AnalyticsEvent::blob},
 };
 
 struct EventDocument {
@@ -29,21 +29,12 @@ struct EventDocument {
 
     EventDocument() : root(document.loadTemplate(u"<event/>")) {}
 
-    void addText(std::u16string_view name, std::u16string_view text) {
-        XmlNode ignored;
-        appendChildWithText(name, text, root, ignored);
-    }
+    void addText(const char* name, std::u16string_view text) { appendTextElement(root, name, text); }
 
-    XmlNode addParamData() {
-        XmlNode paramData;
-        appendChildWithText(u"eventParamData", u"", root, paramData);
-        return paramData;
-    }
+    XmlNode addParamData() { return appendTextElement(root, "eventParamData", u""); }
 
     static void addParam(XmlNode paramData, std::u16string_view name, std::u16string_view value) {
-        XmlNode param;
-        appendChildWithText(u"eventParam", value, paramData, param);
-        appendAttribute(param, u"name", name);
+        appendAttribute(appendTextElement(paramData, "eventParam", value), u"name", name);
     }
 };
 
@@ -56,9 +47,9 @@ bool AnalyticsEvent::addParam(const char16_t* key, const char16_t* value) {
     return true;
 }
 
-bool AnalyticsEvent::toUmrXml(std::u16string& out) const {
+std::u16string AnalyticsEvent::toUmrXml() const {
     EventDocument event;
-    event.addText(u"eventCode", eventCode);
+    event.addText("eventCode", eventCode);
     for (const OptionalField& field : kOptionalFields) {
         if (const std::u16string& value = this->*field.member; !value.empty())
             event.addText(field.umrName, value);
@@ -66,10 +57,10 @@ bool AnalyticsEvent::toUmrXml(std::u16string& out) const {
     const XmlNode paramData = event.addParamData();
     for (const auto& [name, value] : params)
         EventDocument::addParam(paramData, name, value);
-    return event.document.toXmlString(out);
+    return event.document.toXmlString();
 }
 
-bool AnalyticsEvent::toIngestXml(std::u16string& out) const {
+std::u16string AnalyticsEvent::toIngestXml() const {
     EventDocument event;
     const XmlNode paramData = event.addParamData();
     const std::u16string prefix = u"hxw.";
@@ -88,7 +79,7 @@ bool AnalyticsEvent::toIngestXml(std::u16string& out) const {
         EventDocument::addParam(paramData, u"event.subcategory", u"HXW");
         EventDocument::addParam(paramData, u"event.type", u"debug");
     }
-    return event.document.toXmlString(out);
+    return event.document.toXmlString();
 }
 
 std::u16string buildEventParamsXml(const AnalyticsEvent::Pairs& params) {
@@ -96,9 +87,7 @@ std::u16string buildEventParamsXml(const AnalyticsEvent::Pairs& params) {
     const XmlNode paramData = event.addParamData();
     for (const auto& [name, value] : params)
         EventDocument::addParam(paramData, name, value);
-    std::u16string payload;
-    event.document.toXmlString(payload);
-    return payload;
+    return event.document.toXmlString();
 }
 
 }  // namespace glyphdeck

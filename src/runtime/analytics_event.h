@@ -13,8 +13,9 @@ struct AnalyticsEvent {
 
     // Appends the pair (duplicates kept); false, nothing added, when either pointer is null.
     bool addParam(const char16_t* key, const char16_t* value);
-    bool toUmrXml(std::u16string& out) const;
-    bool toIngestXml(std::u16string& out) const;
+    // The event's two serialised forms.
+    std::u16string toUmrXml() const;
+    std::u16string toIngestXml() const;
 
     Pairs params;
     Pairs dimensions;

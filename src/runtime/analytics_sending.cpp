@@ -9,12 +9,8 @@ std::u16string AppletMessageManager::sendToAnalyticsCoreExt(const std::u16string
 }
 
 std::u16string AppletMessageManager::postAnalyticsEvent(const AnalyticsEvent& event) {
-    std::u16string umr;
-    event.toUmrXml(umr);
-    sendToAnalyticsCoreExt(ids::kUmrSendEvent, umr);
-    std::u16string ingest;
-    event.toIngestXml(ingest);
-    return sendToAnalyticsCoreExt(ids::kIngestSendEvent, ingest);
+    sendToAnalyticsCoreExt(ids::kUmrSendEvent, event.toUmrXml());
+    return sendToAnalyticsCoreExt(ids::kIngestSendEvent, event.toIngestXml());
 }
 
 void AppletMessageManager::sendAnalyticsEvent(const std::u16string& eventCode, const TextMap& parameters) {
@@ -22,12 +18,8 @@ void AppletMessageManager::sendAnalyticsEvent(const std::u16string& eventCode, c
     event.eventCode = eventCode;
     for (const auto& [name, value] : parameters)
         event.addParam(name.c_str(), value.c_str());
-    std::u16string umr;
-    event.toUmrXml(umr);
-    sendToAppletFlagged(ids::kAnalytics, ids::kVersion1, ids::kUmrSendEvent, umr);
-    std::u16string ingest;
-    event.toIngestXml(ingest);
-    sendToAppletFlagged(ids::kAnalytics, ids::kVersion1, ids::kIngestSendEvent, ingest);
+    sendToAppletFlagged(ids::kAnalytics, ids::kVersion1, ids::kUmrSendEvent, event.toUmrXml());
+    sendToAppletFlagged(ids::kAnalytics, ids::kVersion1, ids::kIngestSendEvent, event.toIngestXml());
 }
 
 }  // namespace glyphdeck

@@ -8,16 +8,14 @@ CmdCtrClient::CmdCtrClient(const HostFunctions* sendSlot, CmdCtrClientIds ids)
     : sendSlot(sendSlot), ids(std::move(ids)) {}
 
 bool CmdCtrClient::postMessage(const platform::ReentrantLock&, const std::u16string& name,
-                               const std::u16string& payload, const std::u16string& receiverId,
-                               const std::u16string& receiverVersion,
-                               const std::u16string& receiverInstanceId) const {
+                               const std::u16string& payload, const CmdCtrReceiver& receiver) const {
     if (name.empty())
         return false;
     AppletMessage message;
     message.receiverType = ids::kCmdCtrReceiver;
-    message.receiverId = receiverId;
-    message.receiverVersion = receiverVersion;
-    message.receiverInstanceId = receiverInstanceId;
+    message.receiverId = receiver.receiverId;
+    message.receiverVersion = receiver.receiverVersion;
+    message.receiverInstanceId = receiver.receiverInstanceId;
     message.senderId = ids.senderId;
     message.senderVersion = ids.senderVersion;
     message.senderInstanceId = ids.senderInstanceId;
@@ -30,7 +28,7 @@ bool CmdCtrClient::postMessage(const platform::ReentrantLock&, const std::u16str
 
 bool CmdCtrClient::postToTandrel(const platform::ReentrantLock& stateLock, const std::u16string& name,
                                  const std::u16string& payload) const {
-    return postMessage(stateLock, name, payload, ids::kTandrel, u"", u"");
+    return postMessage(stateLock, name, payload, {.receiverId = ids::kTandrel});
 }
 
 }  // namespace glyphdeck

@@ -11,10 +11,18 @@
 
 namespace glyphdeck {
 
+// Every field has an initialiser, so that a designated initialiser may leave it out.
 struct CmdCtrClientIds {
-    std::u16string senderId;
-    std::u16string senderVersion;
-    std::u16string senderInstanceId;
+    std::u16string senderId{};
+    std::u16string senderVersion{};
+    std::u16string senderInstanceId{};
+};
+
+// Who a post is for; a field left out is sent empty.
+struct CmdCtrReceiver {
+    std::u16string receiverId{};
+    std::u16string receiverVersion{};
+    std::u16string receiverInstanceId{};
 };
 
 class CmdCtrClient {
@@ -24,8 +32,7 @@ class CmdCtrClient {
     // Posts one "CmdCtr" message with flag0 set. False, nothing sent, for an empty name; true otherwise,
     // whatever the host answered.
     bool postMessage(const platform::ReentrantLock& stateLock, const std::u16string& name,
-                     const std::u16string& payload, const std::u16string& receiverId,
-                     const std::u16string& receiverVersion, const std::u16string& receiverInstanceId) const
+                     const std::u16string& payload, const CmdCtrReceiver& receiver = {}) const
         GD_EXCLUDES(stateLock);
     // postMessage to "TNDL" with empty receiver version and instance id.
     bool postToTandrel(const platform::ReentrantLock& stateLock, const std::u16string& name,

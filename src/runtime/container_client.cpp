@@ -90,13 +90,10 @@ std::u16string buildNotificationIconXml(const NotificationIconData& data) {
     const XmlNode root = document.loadTemplate(u"<NotificationIconData/>");
     if (!root)
         return {};
-    XmlNode child;
-    appendChildWithText(u"iconType", notificationIconTypeName(data.iconType), root, child);
-    appendChildWithText(u"showCount", data.showCount ? u"true" : u"false", root, child);
-    appendChildWithText(u"count", intToWString(data.count), root, child);
-    std::u16string payload;
-    document.toXmlString(payload);
-    return payload;
+    appendTextElement(root, "iconType", notificationIconTypeName(data.iconType));
+    appendTextElement(root, "showCount", data.showCount ? u"true" : u"false");
+    appendTextElement(root, "count", intToWString(data.count));
+    return document.toXmlString();
 }
 
 }  // namespace glyphdeck

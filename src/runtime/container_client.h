@@ -14,14 +14,15 @@
 
 namespace glyphdeck {
 
+// Every field has an initialiser, so that a designated initialiser may leave it out.
 struct ContainerClientIds {
-    std::u16string senderId;
-    std::u16string senderVersion;
-    std::u16string senderInstanceId;
-    std::u16string receiverId;
-    std::u16string altReceiverId;  // used only when a request asks for it and it is not empty
-    std::u16string receiverVersion;
-    std::u16string receiverType;  // empty means "Applet"
+    std::u16string senderId{};
+    std::u16string senderVersion{};
+    std::u16string senderInstanceId{};
+    std::u16string receiverId{};
+    std::u16string altReceiverId{};  // used only when a request asks for it and it is not empty
+    std::u16string receiverVersion{};
+    std::u16string receiverType{};  // empty means "Applet"
 };
 
 // Tray icon types; any value without a name of its own, the panel's 5 included, shows the normal icon.

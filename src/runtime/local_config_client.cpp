@@ -29,11 +29,8 @@ bool LocalConfigClient::getLocalConfigXmlPath(const platform::ReentrantLock& sta
     const XmlNode root = document.loadTemplate(u"<z4prefs/>");
     if (!root)
         return false;
-    XmlNode appId;
-    appendChildWithText(u"appID", ids.appID, root, appId);
-    std::u16string payload;
-    document.toXmlString(payload);
-    sendRequest(stateLock, ids::kGetLocalConfigXmlPath, payload, answer);
+    appendTextElement(root, "appID", ids.appID);
+    sendRequest(stateLock, ids::kGetLocalConfigXmlPath, document.toXmlString(), answer);
     return true;
 }
 

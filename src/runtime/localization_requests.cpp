@@ -12,18 +12,14 @@ namespace {
 std::u16string buildLocalizePayload(const AppletMessageManager& manager, const std::u16string* text) {
     XmlDocument document;
     const XmlNode root = document.loadTemplate(u"<localize></localize>");
-    XmlNode child;
-    appendChildWithText(u"appletID", ids::kPanelBl, root, child);
-    appendChildWithText(u"appletVersion", ids::kVersion1, root, child);
-    appendChildWithText(u"path", manager.getAppletDir() + u"\\resource\\Dictionary", root, child);
+    appendTextElement(root, "appletID", ids::kPanelBl);
+    appendTextElement(root, "appletVersion", ids::kVersion1);
+    appendTextElement(root, "path", manager.getAppletDir() + u"\\resource\\Dictionary");
     if (text != nullptr) {
-        XmlNode localize;
-        appendChildWithText(u"localizeData", u"", root, localize);
-        appendChildWithText(u"data", *text, localize, child);
+        const XmlNode localize = appendTextElement(root, "localizeData", u"");
+        appendTextElement(localize, "data", *text);
     }
-    std::u16string payload;
-    document.toXmlString(payload);
-    return payload;
+    return document.toXmlString();
 }
 
 std::u16string sendToLocManager(const AppletMessageManager& manager, const std::u16string& name,

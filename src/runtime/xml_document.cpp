@@ -273,12 +273,17 @@ bool XmlDocument::getNodeText(std::u16string_view xpath, SecretText& out, XmlNod
     return true;
 }
 
-bool XmlDocument::toXmlString(std::u16string& out) const {
+std::u16string XmlDocument::toXmlString() const {
+    std::u16string text;
+    toXmlString(text);
+    return text;
+}
+
+void XmlDocument::toXmlString(std::u16string& out) const {
     out.clear();
     writeWide(out, [this](pugi::xml_writer& writer, pugi::xml_encoding encoding) {
         document_.save(writer, "", pugi::format_raw, encoding);
     });
-    return true;
 }
 
 TextMap getAttributes(XmlNode node) {
@@ -325,14 +330,6 @@ bool nodeToXmlString(XmlNode node, std::u16string& out) {
     writeWide(out, [node](pugi::xml_writer& writer, pugi::xml_encoding encoding) {
         node.print(writer, "", pugi::format_raw, encoding);
     });
-    return true;
-}
-
-bool appendChildWithText(std::u16string_view name, std::u16string_view text, XmlNode parent, XmlNode& out) {
-    out = XmlNode();
-    if (!parent)
-        return false;
-    out = appendTextElement(parent, toUtf8(name).c_str(), text);
     return true;
 }
 

@@ -52,9 +52,10 @@ class XmlDocument {
     bool getNodeText(std::u16string_view xpath, std::u16string& out, XmlNode context = {}) const;
     // getNodeText for a secret: the text is converted straight into out.
     bool getNodeText(std::u16string_view xpath, SecretText& out, XmlNode context = {}) const;
-    // out = the whole document with its declaration (out's storage is reused, so a caller may
-    // reserve); always true.
-    bool toXmlString(std::u16string& out) const;
+    // The whole document with its declaration.
+    std::u16string toXmlString() const;
+    // toXmlString into out, whose storage is reused: for a caller that keeps a warm buffer.
+    void toXmlString(std::u16string& out) const;
 
     pugi::xml_document& document() { return document_; }
 
@@ -81,9 +82,9 @@ XmlNode nodeAt(const std::vector<XmlNode>& nodes, int index);
 // out = the node and its subtree, raw, without declaration (out's storage is reused, so a caller may
 // reserve); false, out untouched, for the null node.
 bool nodeToXmlString(XmlNode node, std::u16string& out);
-bool appendChildWithText(std::u16string_view name, std::u16string_view text, XmlNode parent, XmlNode& out);
-// appendChildWithText for large payloads: the name is an ASCII literal, passed without conversion.
-// Returns the new element; null when parent cannot hold one.
+// Appends an element holding one text child (an empty text too, so it is written as a start and an
+// end tag) as parent's last child. The name is an ASCII literal, passed without conversion. Returns
+// the new element; null when parent is null or cannot hold one.
 XmlNode appendTextElement(XmlNode parent, const char* name, std::u16string_view text);
 bool appendCopy(XmlNode& node, XmlNode parent);
 bool appendAttribute(XmlNode node, std::u16string_view name, std::u16string_view value);

@@ -20,15 +20,11 @@ std::u16string declared(const std::u16string& body) {
 }
 
 std::u16string umr(const AnalyticsEvent& event) {
-    std::u16string text;
-    EXPECT_TRUE(event.toUmrXml(text));
-    return text;
+    return event.toUmrXml();
 }
 
 std::u16string ingest(const AnalyticsEvent& event) {
-    std::u16string text;
-    EXPECT_TRUE(event.toIngestXml(text));
-    return text;
+    return event.toIngestXml();
 }
 
 // The eventParam entries of a serialised event as "name=value;" in document order.

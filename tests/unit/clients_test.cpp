@@ -19,7 +19,9 @@ using testing::RecordingHost;
 class CmdCtrClientTest : public ::testing::Test {
   protected:
     RecordingHost host;
-    CmdCtrClient client{host.functions(), {u"Glyphdeck_BL", u"2.5", u"inst-7"}};
+    CmdCtrClient client{
+        host.functions(),
+        {.senderId = u"Glyphdeck_BL", .senderVersion = u"2.5", .senderInstanceId = u"inst-7"}};
 };
 
 TEST_F(CmdCtrClientTest, PostToTandrel) {
@@ -31,15 +33,17 @@ TEST_F(CmdCtrClientTest, PostToTandrel) {
 }
 
 TEST_F(CmdCtrClientTest, PostMessageToAnyReceiver) {
-    EXPECT_TRUE(client.postMessage(stateLock, u"QHXN.CmdCntr.registerMsg", u"", u"", u"", u""));
-    EXPECT_TRUE(client.postMessage(stateLock, u"Reply", u"", u"Proc", u"4.0", u"p-1"));
+    EXPECT_TRUE(client.postMessage(stateLock, u"QHXN.CmdCntr.registerMsg", u""));
+    EXPECT_TRUE(
+        client.postMessage(stateLock, u"Reply", u"",
+                           {.receiverId = u"Proc", .receiverVersion = u"4.0", .receiverInstanceId = u"p-1"}));
     EXPECT_EQ(host.sent()[0].route(),
               u"v4 CmdCtr // <- Glyphdeck_BL/2.5/inst-7 QHXN.CmdCntr.registerMsg f1100000");
     EXPECT_EQ(host.sent()[1].route(), u"v4 CmdCtr Proc/4.0/p-1 <- Glyphdeck_BL/2.5/inst-7 Reply f1100000");
 }
 
 TEST_F(CmdCtrClientTest, EmptyNameIsRefusedAndSendsNothing) {
-    EXPECT_FALSE(client.postMessage(stateLock, u"", u"<r/>", u"TNDL", u"", u""));
+    EXPECT_FALSE(client.postMessage(stateLock, u"", u"<r/>", {.receiverId = u"TNDL"}));
     EXPECT_FALSE(client.postToTandrel(stateLock, u"", u""));
     EXPECT_TRUE(host.sent().empty());
 }
@@ -56,7 +60,11 @@ TEST_F(CmdCtrClientTest, AnswerDoesNotMatter) {
 class ContainerClientTest : public ::testing::Test {
   protected:
     RecordingHost host;
-    ContainerClient client{{u"Glyphdeck_BL", u"1.0", u"inst-7", u"Z4Container_BL", u"", u"1.0", u""},
+    ContainerClient client{{.senderId = u"Glyphdeck_BL",
+                            .senderVersion = u"1.0",
+                            .senderInstanceId = u"inst-7",
+                            .receiverId = u"Z4Container_BL",
+                            .receiverVersion = u"1.0"},
                            host.functions()};
 };
 
@@ -135,8 +143,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ContainerClient, SendRequestReceiverChoice) {
     RecordingHost host;
-    ContainerClient withAlt({u"S", u"2", u"i", u"Main", u"Alt", u"3", u"Container"}, host.functions());
-    ContainerClient withoutAlt({u"S", u"2", u"i", u"Main", u"", u"3", u""}, host.functions());
+    ContainerClient withAlt({.senderId = u"S",
+                             .senderVersion = u"2",
+                             .senderInstanceId = u"i",
+                             .receiverId = u"Main",
+                             .altReceiverId = u"Alt",
+                             .receiverVersion = u"3",
+                             .receiverType = u"Container"},
+                            host.functions());
+    ContainerClient withoutAlt({.senderId = u"S",
+                                .senderVersion = u"2",
+                                .senderInstanceId = u"i",
+                                .receiverId = u"Main",
+                                .receiverVersion = u"3"},
+                               host.functions());
     std::u16string answer = u"old";
     withAlt.sendRequest(stateLock, answer, u"N", u"p", false, true, true);
     EXPECT_EQ(answer, u"");
@@ -164,7 +184,12 @@ TEST_F(ContainerClientTest, ClientInfoIsTheSenderIdentity) {
 
 TEST(ContainerClient, WithoutSendFunctionEveryRequestFails) {
     const HostFunctions none;
-    ContainerClient client({u"S", u"2", u"i", u"Main", u"", u"3", u""}, &none);
+    ContainerClient client({.senderId = u"S",
+                            .senderVersion = u"2",
+                            .senderInstanceId = u"i",
+                            .receiverId = u"Main",
+                            .receiverVersion = u"3"},
+                           &none);
     EXPECT_FALSE(client.showProxyDialog(stateLock));
     EXPECT_FALSE(client.changeNotificationIcon(stateLock, {}));
 }

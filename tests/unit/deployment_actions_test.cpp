@@ -18,10 +18,8 @@ constexpr const char16_t* kFromPanel = u" <- Glyphdeck_BL/2.5/inst-7 ";
 std::u16string analyticsLines(const std::u16string& eventCode) {
     AnalyticsEvent event;
     event.eventCode = eventCode;
-    std::u16string umr;
-    std::u16string ingest;
-    event.toUmrXml(umr);
-    event.toIngestXml(ingest);
+    const std::u16string umr = event.toUmrXml();
+    const std::u16string ingest = event.toIngestXml();
     return u"v4 Applet Analytics_CoreExt/1.0/" + std::u16string(kFromPanel) +
            u"qhxn.analytics.umr.sendEvent f1100000 " + umr + u"\nv4 Applet Analytics_CoreExt/1.0/" +
            kFromPanel + u"qhxn.analytics.ingest.sendEvent f1100000 " + ingest + u"\n";

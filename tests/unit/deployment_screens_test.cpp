@@ -146,8 +146,11 @@ TEST_F(DeploymentTest, BuilderWritesOnlyTheElementsItHasTextsFor) {
         {{u"Go", u"Later"}, start + primary + secondary + u"</message>"},
     };
     for (const auto& [buttons, expected] : cases) {
-        manager.ShowSyncPackageInstallUpdateErrorScreen(u"Error", u"", u"", buttons.first, u"",
-                                                        buttons.second, u"OnLater", false, true, u"", u"");
+        manager.ShowSyncPackageInstallUpdateErrorScreen(
+            {.kind = u"Error",
+             .primary = {.text = buttons.first},
+             .secondary = {.text = buttons.second, .clickHandler = u"OnLater"},
+             .showError = true});
         EXPECT_EQ(internals(manager).deployment.lastDeploymentScreen, kDeclaration + expected);
     }
     EXPECT_EQ(sentNames(), u"");

@@ -90,8 +90,7 @@ TEST(ParserUtf16, WritesRandomDocumentsAsTheParserDoes) {
         text += u"</c></a>";
         XmlDocument document;
         document.loadXml(text);
-        std::u16string written;
-        document.toXmlString(written);
+        const std::u16string written = document.toXmlString();
         std::u16string expected;
         struct Wide : pugi::xml_writer {
             void write(const void* data, size_t size) override {

@@ -18,9 +18,7 @@ std::u16string declared(const std::u16string& body) {
 }
 
 std::u16string serialised(const XmlDocument& document) {
-    std::u16string text;
-    EXPECT_TRUE(document.toXmlString(text));
-    return text;
+    return document.toXmlString();
 }
 
 // Loads a literal and gives back the document as it serialises again.
@@ -148,22 +146,19 @@ class BuildTest : public ::testing::Test {
 };
 
 TEST_F(BuildTest, EmptyTextGivesStartAndEndTag) {
-    XmlNode child;
-    EXPECT_TRUE(appendChildWithText(u"x", u"", root, child));
+    const XmlNode child = appendTextElement(root, "x", u"");
     EXPECT_EQ(nodeName(child), u"x");
     EXPECT_EQ(result(), declared(u"<data><x></x></data>"));
 }
 
 TEST_F(BuildTest, TextIsEscapedByTheWriter) {
-    XmlNode child;
-    appendChildWithText(u"x", u"a<b & 'c' \"d\"", root, child);
-    appendChildWithText(u"y", u"2", root, child);
+    appendTextElement(root, "x", u"a<b & 'c' \"d\"");
+    appendTextElement(root, "y", u"2");
     EXPECT_EQ(result(), declared(u"<data><x>a&lt;b &amp; 'c' \"d\"</x><y>2</y></data>"));
 }
 
 TEST_F(BuildTest, EmptyTextParsesBackWithoutChildren) {
-    XmlNode child;
-    appendChildWithText(u"x", u"", root, child);
+    appendTextElement(root, "x", u"");
     XmlDocument again;
     ASSERT_TRUE(again.loadXml(result()));
     int count = -1;
@@ -172,25 +167,19 @@ TEST_F(BuildTest, EmptyTextParsesBackWithoutChildren) {
 }
 
 TEST_F(BuildTest, NullParentIsRefused) {
-    XmlNode child = root;
-    EXPECT_FALSE(appendChildWithText(u"x", u"t", XmlNode(), child));
-    EXPECT_FALSE(child);
+    EXPECT_FALSE(appendTextElement(XmlNode(), "x", u"t"));
 }
 
-TEST_F(BuildTest, TextNodeParentTakesNoChildButSucceeds) {
-    XmlNode text;
-    appendChildWithText(u"x", u"t", root, text);
-    XmlNode child = root;
-    EXPECT_TRUE(appendChildWithText(u"y", u"u", text.first_child(), child));
-    EXPECT_FALSE(child);
+TEST_F(BuildTest, TextNodeParentTakesNoChild) {
+    const XmlNode text = appendTextElement(root, "x", u"t");
+    EXPECT_FALSE(appendTextElement(text.first_child(), "y", u"u"));
     EXPECT_EQ(result(), declared(u"<data><x>t</x></data>"));
 }
 
-TEST_F(BuildTest, InvalidUtf16InNamesAndValuesBecomesReplacementCharacters) {
-    XmlNode child;
-    appendChildWithText(u"a\xD800", u"v\xDC00", root, child);
+TEST_F(BuildTest, InvalidUtf16InAttributesAndTextsBecomesReplacementCharacters) {
+    const XmlNode child = appendTextElement(root, "a", u"v\xDC00");
     appendAttribute(child, u"n\xDBFF", u"\xD800");
-    EXPECT_EQ(result(), declared(u"<data><a\xFFFD n\xFFFD=\"\xFFFD\">v\xFFFD</a\xFFFD></data>"));
+    EXPECT_EQ(result(), declared(u"<data><a n\xFFFD=\"\xFFFD\">v\xFFFD</a></data>"));
 }
 
 TEST_F(BuildTest, AppendAttributeKeepsBothOfADuplicateName) {
@@ -201,8 +190,7 @@ TEST_F(BuildTest, AppendAttributeKeepsBothOfADuplicateName) {
 }
 
 TEST_F(BuildTest, AppendAttributeOnTextNodeAddsNothing) {
-    XmlNode child;
-    appendChildWithText(u"x", u"t", root, child);
+    const XmlNode child = appendTextElement(root, "x", u"t");
     EXPECT_TRUE(appendAttribute(child.first_child(), u"k", u"v"));
     EXPECT_FALSE(appendAttribute(XmlNode(), u"k", u"v"));
     EXPECT_EQ(result(), declared(u"<data><x>t</x></data>"));
@@ -242,10 +230,9 @@ TEST_F(BuildTest, AppendCopyRefusals) {
 
 TEST(XmlDocument, AppendChildUnderTheDocumentNode) {
     XmlDocument document;
-    XmlNode child;
-    EXPECT_TRUE(appendChildWithText(u"z4prefs", u"", document.document(), child));
-    XmlNode appId;
-    appendChildWithText(u"appID", u"com.quorvel.qhxn.fonts", child, appId);
+    const XmlNode prefs = appendTextElement(document.document(), "z4prefs", u"");
+    ASSERT_TRUE(prefs);
+    appendTextElement(prefs, "appID", u"com.quorvel.qhxn.fonts");
     EXPECT_EQ(serialised(document), declared(u"<z4prefs><appID>com.quorvel.qhxn.fonts</appID></z4prefs>"));
 }
 

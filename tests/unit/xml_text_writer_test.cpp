@@ -53,9 +53,7 @@ TEST(XmlTextWriter, WritesWhatBuildingAndSerialisingGives) {
         writer.open("data");
         writeTree(random, 0, root, writer);
         writer.close("data");
-        std::u16string expected;
-        document.toXmlString(expected);
-        ASSERT_EQ(written, expected) << round;
+        ASSERT_EQ(written, document.toXmlString()) << round;
     }
 }
 
