@@ -14,7 +14,7 @@ AnswerResult SerifonMessageManager::SignInComplete(std::u16string_view payload) 
         session.signedIn = true;
         // Until the user context tells what the account allows, the panel can only greet.
         if (!session.userContextReceived) {
-            view.currentState = Welcome;
+            view.currentState = GlyphdeckState::Welcome;
             view.waitingForFontsInfo = false;
             showWelcome = true;
         }

@@ -90,13 +90,15 @@ void SerifonMessageManager::showNotificationIcon(const std::u16string& pinType) 
     if (visible || !wiring)
         return;
     wiring->containerClient.changeNotificationIcon(
-        messengerLock, {pinType == panel_ids::kShowBadgePin ? kBadgeIcon : kSyncErrorIcon, false, 0});
+        messengerLock, {.iconType = pinType == panel_ids::kShowBadgePin ? NotificationIconType::Badge
+                                                                        : NotificationIconType::SyncError});
 }
 
 void SerifonMessageManager::clearNotificationIcon() {
     setPinStatus(panel_ids::kShowBadgePin, false);
     if (wiring)
-        wiring->containerClient.changeNotificationIcon(messengerLock, {kNormalIcon, false, 0});
+        wiring->containerClient.changeNotificationIcon(messengerLock,
+                                                       {.iconType = NotificationIconType::Normal});
 }
 
 }  // namespace glyphdeck

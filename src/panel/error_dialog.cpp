@@ -21,8 +21,6 @@ constexpr const char16_t* kDownloadFailed = u"downloadFailed";
 constexpr const char16_t* kConflict = u"conflict";
 constexpr const char16_t* kConflictHelpPath = u"d/d8884052b0?locale=";
 constexpr const char16_t* kDownloadFailureHelpPath = u"d/2a48517bd2?locale=";
-constexpr int32_t kFloatDialog = 0;
-constexpr int32_t kFontsErrorIcon = 1;
 
 std::u16string errorTypeContext(const std::u16string& errorType) {
     return u"<errorType>" + errorType + u"</errorType>";
@@ -63,10 +61,10 @@ void SerifonMessageManager::handleErrorDialog(const std::u16string& familyName) 
     AlertWithListData dialog;
     dialog.heading = texts->erDlgHeadingText;
     dialog.subHeading = texts->erDlgSubHeadingText;
-    dialog.iconType = kFontsErrorIcon;
+    dialog.iconType = AlertIconType::FontsError;
     for (const Font& font : fonts)
         addFailureItem(*texts, font, dialog.messages);
-    dialog.type = kFloatDialog;
+    dialog.type = AlertDialogType::Float;
     dialog.okText = texts->erDlgDoneText;
     dialog.onActionMessage = panel_ids::kErrorDialogCallBack;
     dialog.context = errorTypeContext(u"getHelp");

@@ -42,19 +42,18 @@ Node firstFontList(Node document) {
 // The state lock is held while the model changes only: the message was parsed and its log text
 // written before, and the lines of the change reach the host after it.
 template <class Node>
-void SerifonMessageManager::takeFontMessage(const std::u16string& loggedText, Node scope, int mode,
-                                            FontTextReading reading) {
+void SerifonMessageManager::takeFontMessage(const std::u16string& loggedText, Node scope,
+                                            FontMessageKind kind, FontTextReading reading) {
     logging::panel(logging::kInfo, u"Vexlite Message Received: %s", loggedText);
-    int code = kNothingParsed;
+    ParseCode code = ParseCode::NothingParsed;
     bool errorPin = false;
     {
         const logging::DeferredLines linesOfTheChange;
         platform::ScopedLock guard(messengerLock);
-        code = parseFontList(scope, mode, reading, locale, fontFamilies);
+        code = parseFontList(scope, kind, reading, locale, fontFamilies);
         view.lastParseCode = code;
         view.fontDataChanged = true;
-        errorPin =
-            !view.panelVisible && code == kDownloadFailedMet && !session.syncOff && (mode == 0 || mode == 1);
+        errorPin = !view.panelVisible && code == ParseCode::DownloadFailedMet && !session.syncOff;
         view.waitingForFontsInfo = false;
     }
     logging::panel(logging::kInfo, u"Parsed Vexlite Message with return code: %d", code);
@@ -78,7 +77,7 @@ void SerifonMessageManager::takeFontsInfo(Node document, size_t payloadSize, std
         fontsInfoText.reserve(payloadSize);
         nodeToXmlString(fontsInfo, fontsInfoText);
     }
-    takeFontMessage(fontsInfoText, fontsInfo, 1, FontTextReading::AsReparsed);
+    takeFontMessage(fontsInfoText, fontsInfo, FontMessageKind::FontsInfo, FontTextReading::AsReparsed);
 }
 
 AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payload) {
@@ -104,7 +103,7 @@ AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payloa
 
 AnswerResult SerifonMessageManager::FontsInfoPush(const std::u16string& payload) {
     logging::panel(logging::kInfo, u"FontsInfoPush Message Received from Vexlite");
-    handleVexliteMessage(payload, 0);
+    handleVexliteMessage(payload, FontMessageKind::Push);
     requireUpdate();
     return {u"", panel_ids::kSuccess};
 }
@@ -113,12 +112,12 @@ AnswerResult SerifonMessageManager::RetryFontSyncResponse(const std::u16string&)
     return {u"", panel_ids::kSuccess};
 }
 
-void SerifonMessageManager::handleVexliteMessage(const std::u16string& text, int mode) {
+void SerifonMessageManager::handleVexliteMessage(const std::u16string& text, FontMessageKind kind) {
     XmlDocument document;
     XmlNode scope;
     if (!text.empty() && document.loadXml(text))
         scope = document.document();
-    takeFontMessage(text, scope, mode, FontTextReading::AsParsed);
+    takeFontMessage(text, scope, kind, FontTextReading::AsParsed);
 }
 
 void SerifonMessageManager::sendFontsInfoRequest() {

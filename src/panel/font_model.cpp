@@ -118,18 +118,18 @@ void revaluateFontFamilyStatus(FontFamily& family, const Font& font, std::ptrdif
     if (font.status == u"conflict") {
         logging::write(logging::kFontFailure, logging::kPanelTag, kFunction,
                        u"The Font conflicts with another already present on User's Machine");
-        family.currStatus = Failed;
+        family.currStatus = FamilyStatus::Failed;
         setFontError(family, font.id, u"conflict");
     } else if (font.status == u"downloadFailed") {
         logging::write(logging::kFontFailure, logging::kPanelTag, kFunction,
                        u"The Font syncing failed due to download error");
-        family.currStatus = Failed;
+        family.currStatus = FamilyStatus::Failed;
         setFontError(family, font.id, u"downloadFailed");
     } else {
-        family.currStatus = family.failedFonts.empty() ? Activated : Failed;
+        family.currStatus = family.failedFonts.empty() ? FamilyStatus::Activated : FamilyStatus::Failed;
     }
     if (family.downloadingCount > 0)
-        family.currStatus = Downloading;
+        family.currStatus = FamilyStatus::Downloading;
     family.syncedOneFont = family.downloadingCount != notDeactivated;
 }
 

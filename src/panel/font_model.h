@@ -11,7 +11,8 @@
 
 namespace glyphdeck {
 
-enum FamilyStatus : int32_t {
+// A family's status as stored; the numbers are what the synced screen's log lines print.
+enum class FamilyStatus : int32_t {
     Downloading = 1,
     Activated = 2,
     Failed = 3,
@@ -69,8 +70,8 @@ struct FontFamily {
     // Font id to failure kind ("conflict" or "downloadFailed").
     std::map<std::u16string, std::u16string> failedFonts;
     bool updated = false;
-    int32_t prevStatus = NotEvaluated;
-    int32_t currStatus = NotEvaluated;
+    FamilyStatus prevStatus = FamilyStatus::NotEvaluated;
+    FamilyStatus currStatus = FamilyStatus::NotEvaluated;
     int32_t downloadingCount = 0;
     bool syncedOneFont = false;
 };

@@ -71,12 +71,13 @@ class SerifonMessageManager : public AppletMessageManager {
     // family's own map in the store: copy it under the lock.
     void retryFontSync(const std::map<std::u16string, std::u16string>& failedFonts)
         GD_EXCLUDES(messengerLock);
-    // Parses text and reads it into the fonts model under messengerLock (mode 1 a serialised fontsInfo
-    // element, mode 0 a push payload); sets lastParseCode, fontDataChanged and waitingForFontsInfo.
-    void handleVexliteMessage(const std::u16string& text, int mode) GD_EXCLUDES(messengerLock);
-    // Reads the fonts of text into the model and returns the parse code (0 to 3); 0 for empty or
-    // malformed text or another mode. Takes messengerLock.
-    int parseFontsInfo(const std::u16string& text, int mode) GD_EXCLUDES(messengerLock);
+    // Parses text and reads it into the fonts model under messengerLock (FontsInfo a serialised
+    // fontsInfo element, Push a push payload); sets lastParseCode, fontDataChanged and
+    // waitingForFontsInfo.
+    void handleVexliteMessage(const std::u16string& text, FontMessageKind kind) GD_EXCLUDES(messengerLock);
+    // Reads the fonts of text into the model and returns the parse code; NothingParsed for empty or
+    // malformed text or a kind without a name. Takes messengerLock.
+    ParseCode parseFontsInfo(const std::u16string& text, FontMessageKind kind) GD_EXCLUDES(messengerLock);
 
     // --- Panel state machine (panel_state.cpp)
     // Re-evaluates currentState from the view, the session and the fonts model; false (state kept)
@@ -308,8 +309,8 @@ class SerifonMessageManager : public AppletMessageManager {
     // The intake of one font message, already parsed: scope is where its fonts are looked for (null
     // when the message holds none), loggedText what the message is logged as.
     template <class Node>
-    void takeFontMessage(const std::u16string& loggedText, Node scope, int mode, FontTextReading reading)
-        GD_EXCLUDES(messengerLock);
+    void takeFontMessage(const std::u16string& loggedText, Node scope, FontMessageKind kind,
+                         FontTextReading reading) GD_EXCLUDES(messengerLock);
     // The intake of a font list response whose document is parsed: its first font list is logged and
     // read. fontsInfoText is storage for the list's log text.
     template <class Node>

@@ -37,7 +37,7 @@ void SerifonMessageManager::applySyncOn() {
     {
         platform::ScopedLock guard(messengerLock);
         session.syncOff = false;
-        session.defaultSyncPreference = kNoDefaultSyncPending;
+        session.defaultSyncPreference = DefaultSyncPreference::NotYetKnown;
     }
     sendFontsInfoRequest();
     writeSyncPreference(*this, panel_ids::kSyncOn);
@@ -53,8 +53,9 @@ void SerifonMessageManager::applySyncOff(FontListWait wait) {
         if (wait == FontListWait::end)
             view.waitingForFontsInfo = false;
         if (view.uiInstanceIds.empty()) {
-            const GlyphdeckState offState =
-                session.defaultSyncPreference == kDefaultSyncOff ? DefaultSyncOff : GlyphdeckState::SyncOff;
+            const GlyphdeckState offState = session.defaultSyncPreference == DefaultSyncPreference::Off
+                                                ? GlyphdeckState::DefaultSyncOff
+                                                : GlyphdeckState::SyncOff;
             view.currentState = view.previousState = offState;
         }
     }
@@ -63,7 +64,7 @@ void SerifonMessageManager::applySyncOff(FontListWait wait) {
     // the one to show.
     showState();
     platform::ScopedLock guard(messengerLock);
-    session.defaultSyncPreference = kNoDefaultSyncPending;
+    session.defaultSyncPreference = DefaultSyncPreference::NotYetKnown;
 }
 
 void SerifonMessageManager::SyncOn() {
@@ -81,7 +82,7 @@ void SerifonMessageManager::SyncOn() {
 
 bool SerifonMessageManager::enterWaitingForSyncOn() {
     view.waitingForFontsInfo = true;
-    view.currentState = view.previousState = Waiting;
+    view.currentState = view.previousState = GlyphdeckState::Waiting;
     return !view.uiInstanceIds.empty();
 }
 
@@ -164,7 +165,7 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
         bool defaultOff = false;
         {
             platform::ScopedLock guard(messengerLock);
-            defaultOff = session.defaultSyncPreference == kDefaultSyncOff;
+            defaultOff = session.defaultSyncPreference == DefaultSyncPreference::Off;
         }
         if (defaultOff) {
             logging::panel(logging::kWarning,
@@ -172,7 +173,7 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
             {
                 platform::ScopedLock guard(messengerLock);
                 if (view.uiInstanceIds.empty())
-                    view.currentState = view.previousState = DefaultSyncOff;
+                    view.currentState = view.previousState = GlyphdeckState::DefaultSyncOff;
             }
             showState();
         } else if (requestId == syncOffRequestId) {

@@ -68,17 +68,17 @@ void ContainerClient::getClientInfo(std::array<std::u16string, 3>& info) const {
     info = {ids.senderId, ids.senderVersion, ids.senderInstanceId};
 }
 
-std::u16string notificationIconTypeName(int32_t iconType) {
+std::u16string notificationIconTypeName(NotificationIconType iconType) {
     switch (iconType) {
-        case kSyncIcon:
+        case NotificationIconType::Sync:
             return u"sync";
-        case kSyncErrorIcon:
+        case NotificationIconType::SyncError:
             return u"syncerror";
-        case kBadgeIcon:
+        case NotificationIconType::Badge:
             return u"badge";
-        case kSyncPausedIcon:
+        case NotificationIconType::SyncPaused:
             return u"syncpaused";
-        case kOfflineIcon:
+        case NotificationIconType::Offline:
             return u"offline";
         default:
             return u"normal";

@@ -24,17 +24,19 @@ struct ContainerClientIds {
     std::u16string receiverType;  // empty means "Applet"
 };
 
-// Tray icon types; any value without a name of its own, the panel's 5 included, shows the normal icon.
-inline constexpr int32_t kSyncIcon = 0;
-inline constexpr int32_t kSyncErrorIcon = 1;
-inline constexpr int32_t kBadgeIcon = 2;
-inline constexpr int32_t kSyncPausedIcon = 3;
-inline constexpr int32_t kOfflineIcon = 4;
-inline constexpr int32_t kNormalIcon = 5;
+// Tray icon types; any value without a name of its own, Normal included, shows the normal icon.
+enum class NotificationIconType : int32_t {
+    Sync = 0,
+    SyncError = 1,
+    Badge = 2,
+    SyncPaused = 3,
+    Offline = 4,
+    Normal = 5,
+};
 
 // The tray icon request.
 struct NotificationIconData {
-    int32_t iconType = 0;
+    NotificationIconType iconType = NotificationIconType::Sync;
     bool showCount = false;
     int32_t count = 0;
 };
@@ -76,7 +78,7 @@ class ContainerClient {
     const bool withClientInfo;
 };
 
-std::u16string notificationIconTypeName(int32_t iconType);
+std::u16string notificationIconTypeName(NotificationIconType iconType);
 // The "ChangeNotificationIcon" payload.
 std::u16string buildNotificationIconXml(const NotificationIconData& data);
 

@@ -17,9 +17,10 @@ std::u16string number(int value) {
 
 // "status 2/6 downloading 0 synced 1 fonts [a:activated b:conflict] failed {b=conflict}"
 std::u16string render(const FontFamily& family) {
-    std::u16string text = u"status " + number(family.currStatus) + u"/" + number(family.prevStatus) +
-                          u" downloading " + number(family.downloadingCount) + u" synced " +
-                          number(family.syncedOneFont) + u" fonts [";
+    std::u16string text = u"status " + number(static_cast<int>(family.currStatus)) + u"/" +
+                          number(static_cast<int>(family.prevStatus)) + u" downloading " +
+                          number(family.downloadingCount) + u" synced " + number(family.syncedOneFont) +
+                          u" fonts [";
     for (const Font& font : family.fonts)
         text += (text.back() == u'[' ? u"" : u" ") + font.id + u":" + font.status;
     text += u"] failed {";
