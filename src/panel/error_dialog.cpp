@@ -77,7 +77,7 @@ void SerifonMessageManager::handleErrorDialog(const std::u16string& familyName) 
     }
     std::u16string ignored;
     wiring->containerClient.sendRequest(messengerLock, ignored, panel_ids::kShowAlertWithList,
-                                        buildAlertWithListXml(dialog), true, false, false);
+                                        buildAlertWithListXml(dialog), {.flag0 = true});
 }
 
 AnswerResult SerifonMessageManager::ErrorDialogCallBack(const std::u16string& payload) {

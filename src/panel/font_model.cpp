@@ -88,20 +88,20 @@ void updateFont(FontFamily& family, Font font) {
     int index = -1;
     countDownloading(family, findDownloadingFontIndex(family, font.id, index), font);
     if (findFontIndex(family, font.id, index))
-        removeFont(family, font.id, index, false);
+        removeFont(family, font.id, index, DownloadingCount::keep);
     family.fonts.push_back(std::move(font));
     const Font& stored = family.fonts.back();
     revaluateFontFamilyStatus(family, stored);
     logFontUpdated(family, stored);
 }
 
-int removeFont(FontFamily& family, const std::u16string& fontId, int index, bool adjustDownloading) {
-    if (index == -1)
+int removeFont(FontFamily& family, const std::u16string& fontId, int index, DownloadingCount count) {
+    if (index == kFindFontIndex)
         findFontIndex(family, fontId, index);
     if (index < 0 || static_cast<size_t>(index) >= family.fonts.size())
         return 1;
     int downloadingIndex = -1;
-    if (adjustDownloading && findDownloadingFontIndex(family, fontId, downloadingIndex))
+    if (count == DownloadingCount::adjust && findDownloadingFontIndex(family, fontId, downloadingIndex))
         --family.downloadingCount;
     // The font leaves last: fontId may be that font's own id.
     forgetFont(family, fontId);

@@ -65,6 +65,9 @@ enum class FontMessageKind : int32_t {
     FontsInfo = 1,
 };
 
+// Whether a preference is the application's own or global (the request then says so).
+enum class PreferenceScope { app, global };
+
 // What the screen shown to the UI module is chosen from.
 struct ShownState {
     bool initialized = false;

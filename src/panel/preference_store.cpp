@@ -20,7 +20,8 @@ struct PrefsField {
 };
 
 // A "<z4prefs>" document with one child per field, in order; false when the template did not load.
-bool buildPrefsPayload(std::initializer_list<PrefsField> fields, bool global, std::u16string& payload) {
+bool buildPrefsPayload(std::initializer_list<PrefsField> fields, PreferenceScope scope,
+                       std::u16string& payload) {
     XmlDocument document;
     const XmlNode root = document.loadTemplate(u"<z4prefs/>");
     if (!root)
@@ -28,7 +29,7 @@ bool buildPrefsPayload(std::initializer_list<PrefsField> fields, bool global, st
     XmlNode child;
     for (const PrefsField& field : fields)
         appendChildWithText(field.name, field.text, root, child);
-    if (global)
+    if (scope == PreferenceScope::global)
         appendChildWithText(u"global", u"true", root, child);
     document.toXmlString(payload);
     return true;
@@ -37,23 +38,24 @@ bool buildPrefsPayload(std::initializer_list<PrefsField> fields, bool global, st
 }  // namespace
 
 std::u16string SerifonMessageManager::setPreference(const std::u16string& appId, const std::u16string& key,
-                                                    const std::u16string& value, bool global) {
+                                                    const std::u16string& value, PreferenceScope scope) {
     std::u16string payload;
     if (!buildPrefsPayload({{u"appID", appId},
                             {u"key", key},
                             {u"value", value},
                             {u"encrypted", u"false"},
                             {u"persist", u"true"}},
-                           global, payload))
+                           scope, payload))
         return kRequestNotBuilt;
     return sendToApplet(ids::kPrefs, ids::kVersion1, panel_ids::kSetValue, payload);
 }
 
 std::u16string SerifonMessageManager::getPreference(const std::u16string& appId, const std::u16string& key,
-                                                    const std::u16string& defaultValue, bool global) {
+                                                    const std::u16string& defaultValue,
+                                                    PreferenceScope scope) {
     std::u16string payload;
     if (!buildPrefsPayload(
-            {{u"appID", appId}, {u"key", key}, {u"default", defaultValue}, {u"encrypted", u"false"}}, global,
+            {{u"appID", appId}, {u"key", key}, {u"default", defaultValue}, {u"encrypted", u"false"}}, scope,
             payload))
         return kRequestNotBuilt;
     return sendToApplet(ids::kPrefs, ids::kVersion1, panel_ids::kGetValue, payload);
@@ -61,14 +63,16 @@ std::u16string SerifonMessageManager::getPreference(const std::u16string& appId,
 
 void SerifonMessageManager::GetPrefsData(PrefsData& prefs) {
     logging::panel(logging::kDetail, u"Inside GetPrefsData");
-    std::u16string syncText = getPreference(panel_ids::kFontsPrefsAppId, panel_ids::kFontSyncKey, u"", true);
+    std::u16string syncText =
+        getPreference(panel_ids::kFontsPrefsAppId, panel_ids::kFontSyncKey, u"", PreferenceScope::global);
     if (syncText.empty()) {
         // The user never chose: sync is on until they turn it off.
         logging::panel(logging::kInfo, u"GetPrefsData: Setting sync on as no user pref found");
         syncText = panel_ids::kSyncOn;
     }
     const std::u16string trayText =
-        getPreference(panel_ids::kNotificationsPrefsAppId, panel_ids::kShowTrayNotificationsKey, u"1", false);
+        getPreference(panel_ids::kNotificationsPrefsAppId, panel_ids::kShowTrayNotificationsKey, u"1",
+                      PreferenceScope::app);
     prefs = PrefsData{};
     prefs.fontSyncOn = syncText == panel_ids::kSyncOn;
     prefs.showTrayNotifications = trayText == u"1";

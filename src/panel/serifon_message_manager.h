@@ -133,9 +133,11 @@ class SerifonMessageManager : public AppletMessageManager {
     // member touched. The result is the host's answer as it came ("Failed" when the request could
     // not be built), which for a read is the stored value or the default.
     std::u16string setPreference(const std::u16string& appId, const std::u16string& key,
-                                 const std::u16string& value, bool global) GD_EXCLUDES(messengerLock);
+                                 const std::u16string& value, PreferenceScope scope)
+        GD_EXCLUDES(messengerLock);
     std::u16string getPreference(const std::u16string& appId, const std::u16string& key,
-                                 const std::u16string& defaultValue, bool global) GD_EXCLUDES(messengerLock);
+                                 const std::u16string& defaultValue, PreferenceScope scope)
+        GD_EXCLUDES(messengerLock);
     // Two reads; a sync preference the user never chose counts as on.
     void GetPrefsData(PrefsData& prefs) GD_EXCLUDES(messengerLock);
 
@@ -175,7 +177,8 @@ class SerifonMessageManager : public AppletMessageManager {
     void sendGetKernwellFontsSyncStatusResponse(const std::u16string& requestId, const AppletMessage& request)
         GD_EXCLUDES(messengerLock);
     // Replies to another process's set request, success or a failure with the current error state.
-    void sendSetKernwellFontsSyncStatusResponse(bool success, const std::u16string& requestId,
+    enum class SetReply { failure, success };
+    void sendSetKernwellFontsSyncStatusResponse(SetReply reply, const std::u16string& requestId,
                                                 const AppletMessage& request) GD_EXCLUDES(messengerLock);
     // request-id, status "failure" and the error element: the failure form of either reply.
     std::u16string buildSyncStatusFailureReply(const std::u16string& requestId) GD_EXCLUDES(messengerLock);
@@ -221,7 +224,8 @@ class SerifonMessageManager : public AppletMessageManager {
     AnswerResult OnOpenFolderButtonClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     AnswerResult OnLearnMoreLinkClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Asks the UI module to show or hide a pin; a pin is shown only while the panel is not visible.
-    void setPinStatus(const std::u16string& pinType, bool show) GD_EXCLUDES(messengerLock);
+    enum class Pin { hide, show };
+    void setPinStatus(const std::u16string& pinType, Pin pin) GD_EXCLUDES(messengerLock);
     // Shows the pin and, while the panel is not visible, the tray badge ("showBadge") or error icon.
     void showNotificationIcon(const std::u16string& pinType) GD_EXCLUDES(messengerLock);
     // Hides the "showBadge" pin and puts the tray icon back to normal, visible panel or not.
@@ -333,7 +337,7 @@ class SerifonMessageManager : public AppletMessageManager {
     enum class SetOutcome { refused, alreadySo, turnOn, turnOff };
     struct SetDecision {
         SetOutcome outcome;
-        bool viewRegistered;
+        bool viewRegistered = false;
     };
     bool refusedWithoutAsking() GD_REQUIRES(messengerLock);
     bool refusedBeforeAskingTheContainer() GD_EXCLUDES(messengerLock);

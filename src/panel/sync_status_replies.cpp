@@ -87,12 +87,12 @@ void SerifonMessageManager::sendGetKernwellFontsSyncStatusResponse(const std::u1
     postSyncStatusReply(panel_ids::kGetSyncStatusResponse, reply, request);
 }
 
-void SerifonMessageManager::sendSetKernwellFontsSyncStatusResponse(bool success,
+void SerifonMessageManager::sendSetKernwellFontsSyncStatusResponse(SetReply outcome,
                                                                    const std::u16string& requestId,
                                                                    const AppletMessage& request) {
     logging::panel(logging::kInfo, u"Handling setKernwellFontsSyncStatusRespone for external process");
     std::u16string reply;
-    if (success) {
+    if (outcome == SetReply::success) {
         XmlDocument document;
         XmlNode child;
         appendChildWithText(u"status", u"success", startReply(document, requestId), child);

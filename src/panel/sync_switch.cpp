@@ -12,7 +12,8 @@ namespace {
 
 void writeSyncPreference(SerifonMessageManager& manager, const char16_t* value)
     GD_EXCLUDES(manager.messengerLock) {
-    manager.setPreference(panel_ids::kFontsPrefsAppId, panel_ids::kFontSyncKey, value, true);
+    manager.setPreference(panel_ids::kFontsPrefsAppId, panel_ids::kFontSyncKey, value,
+                          PreferenceScope::global);
 }
 
 }  // namespace
@@ -156,7 +157,8 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
             logging::kInfo,
             u"Handling UpdatePreferencesResponse from Vexlite - For Requests made by external process");
         requestId = parked.mapped().syncValue == panel_ids::kSyncOn ? syncOnRequestId : syncOffRequestId;
-        sendSetKernwellFontsSyncStatusResponse(success, parked.key(), parked.mapped().requestMessage);
+        sendSetKernwellFontsSyncStatusResponse(success ? SetReply::success : SetReply::failure, parked.key(),
+                                               parked.mapped().requestMessage);
     }
 
     if (!success) {

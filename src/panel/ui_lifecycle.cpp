@@ -118,7 +118,7 @@ AnswerResult SerifonMessageManager::ShowView(const std::u16string& payload) {
         platform::ScopedLock guard(messengerLock);
         view.panelVisible = false;
     }
-    sendToRelativeApplet(panel_ids::kShowView, payload, true);
+    sendToRelativeApplet(panel_ids::kShowView, payload, {.flag0 = true});
     return {u"", panel_ids::kSuccess};
 }
 

@@ -53,8 +53,9 @@ AnswerResult SerifonMessageManager::UserContextData(const std::u16string& payloa
             }
         } else if (id == kSyncDefaultFeature) {
             // A choice the user made wins over the account's default.
-            const bool userChose =
-                !getPreference(panel_ids::kFontsPrefsAppId, panel_ids::kFontSyncKey, u"", true).empty();
+            const bool userChose = !getPreference(panel_ids::kFontsPrefsAppId, panel_ids::kFontSyncKey, u"",
+                                                  PreferenceScope::global)
+                                        .empty();
             if (userChose) {
                 logging::panel(logging::kInfo, u"UserContextData: User Pref Already present");
                 platform::ScopedLock guard(messengerLock);

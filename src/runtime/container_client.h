@@ -34,6 +34,14 @@ enum class NotificationIconType : int32_t {
     Normal = 5,
 };
 
+// The flag bytes of a request to the container, and whether it goes to the alternative receiver
+// (when there is one).
+struct ContainerRequestFlags {
+    bool flag0 = false;
+    bool flag2 = false;
+    bool useAltReceiver = false;
+};
+
 // The tray icon request.
 struct NotificationIconData {
     NotificationIconType iconType = NotificationIconType::Sync;
@@ -49,13 +57,13 @@ class ContainerClient {
 
     // Sends one request and stores the host's answer (empty when none) in answer.
     virtual void sendRequest(const platform::ReentrantLock& stateLock, std::u16string& answer,
-                             const std::u16string& name, const std::u16string& payload, bool flag0,
-                             bool flag2, bool useAltReceiver) const GD_EXCLUDES(stateLock);
+                             const std::u16string& name, const std::u16string& payload,
+                             ContainerRequestFlags flags) const GD_EXCLUDES(stateLock);
     // sendRequest for a payload that carries a secret: the record's copy of it is wiped once the host
     // has answered.
     void sendSecretRequest(const platform::ReentrantLock& stateLock, std::u16string& answer,
-                           const std::u16string& name, const std::u16string& payload, bool flag0, bool flag2,
-                           bool useAltReceiver) const GD_EXCLUDES(stateLock);
+                           const std::u16string& name, const std::u16string& payload,
+                           ContainerRequestFlags flags) const GD_EXCLUDES(stateLock);
 
     // True exactly when the container answers "true".
     bool showProxyDialog(const platform::ReentrantLock& stateLock) const GD_EXCLUDES(stateLock);
@@ -70,7 +78,7 @@ class ContainerClient {
 
   private:
     // A request to the container without its payload.
-    AppletMessage request(const std::u16string& name, bool flag0, bool flag2, bool useAltReceiver) const;
+    AppletMessage request(const std::u16string& name, ContainerRequestFlags flags) const;
     bool sendIcon(const NotificationIconData& data) const;
 
     const ContainerClientIds ids;

@@ -139,10 +139,10 @@ TEST(ContainerClient, SendRequestReceiverChoice) {
     ContainerClient withAlt({u"S", u"2", u"i", u"Main", u"Alt", u"3", u"Container"}, host.functions());
     ContainerClient withoutAlt({u"S", u"2", u"i", u"Main", u"", u"3", u""}, host.functions());
     std::u16string answer = u"old";
-    withAlt.sendRequest(stateLock, answer, u"N", u"p", false, true, true);
+    withAlt.sendRequest(stateLock, answer, u"N", u"p", {.flag2 = true, .useAltReceiver = true});
     EXPECT_EQ(answer, u"");
-    withAlt.sendRequest(stateLock, answer, u"N", u"p", false, false, false);
-    withoutAlt.sendRequest(stateLock, answer, u"N", u"p", true, false, true);
+    withAlt.sendRequest(stateLock, answer, u"N", u"p", {});
+    withoutAlt.sendRequest(stateLock, answer, u"N", u"p", {.flag0 = true, .useAltReceiver = true});
     ASSERT_EQ(host.sent().size(), 3u);
     EXPECT_EQ(host.sent()[0].route(), u"v4 Container Alt/3/ <- S/2/i N f0110000");
     EXPECT_EQ(host.sent()[1].route(), u"v4 Container Main/3/ <- S/2/i N f0100000");
@@ -152,7 +152,7 @@ TEST(ContainerClient, SendRequestReceiverChoice) {
 TEST_F(ContainerClientTest, SendRequestHandsBackTheAnswer) {
     host.answer(u"Z4Container_BL", u"OpenXAMJumpURL", u"190");
     std::u16string answer;
-    client.sendRequest(stateLock, answer, u"OpenXAMJumpURL", u"<JumpUrlData/>", false, false, false);
+    client.sendRequest(stateLock, answer, u"OpenXAMJumpURL", u"<JumpUrlData/>", {.flag0 = false});
     EXPECT_EQ(answer, u"190");
 }
 

@@ -124,7 +124,7 @@ int referenceParseFontsInfo(const std::u16string& text, int mode, const std::u16
         if (font.status != u"deactivated")
             updateFont(family, font);
         else
-            removeFont(family, font.id, -1, true);
+            removeFont(family, font.id, kFindFontIndex, DownloadingCount::adjust);
         if (family.fonts.empty())
             family.currStatus = FamilyStatus::Deactivated;
         storeFontFamily(store, &family);

@@ -49,7 +49,7 @@ class FontModelTest : public ::testing::Test {
                 end = steps.size();
             const std::u16string step = steps.substr(start, end - start);
             if (step[0] == u'-') {
-                removeFont(family, step.substr(1), -1, true);
+                removeFont(family, step.substr(1), kFindFontIndex, DownloadingCount::adjust);
             } else {
                 const size_t colon = step.find(u':');
                 updateFont(family, fontOf(step.substr(0, colon), step.substr(colon + 1)));
@@ -140,14 +140,14 @@ TEST_F(FontModelTest, LogsFailuresUnderTheEvaluationAndEachUpdateAndRemoval) {
 TEST_F(FontModelTest, RemovingWithoutAdjustingLeavesTheDownloadingCount) {
     FontFamily family;
     apply(family, u"a:downloading");
-    removeFont(family, u"a", 0, false);
+    removeFont(family, u"a", 0, DownloadingCount::keep);
     EXPECT_EQ(render(family), u"status 1/6 downloading 1 synced 0 fonts [] failed {}");
 }
 
 TEST_F(FontModelTest, RemovingByTheFontsOwnIdErasesItsFailure) {
     FontFamily family;
     apply(family, u"a:conflict b:conflict");
-    removeFont(family, family.fonts[0].id, 0, true);
+    removeFont(family, family.fonts[0].id, 0, DownloadingCount::adjust);
     EXPECT_EQ(render(family), u"status 3/6 downloading 0 synced 1 fonts [b:conflict] failed {b=conflict}");
 }
 
