@@ -61,8 +61,11 @@ class SerifonMessageManager : public AppletMessageManager {
     static std::u16string buildRegisterMsgPayload();
 
     // --- Font agent protocol (font_agent_protocol.cpp)
+    // Answers "Success", whatever the payload: even an empty or malformed one counts as the list.
     AnswerResult FontsInfoResponse(std::u16string_view payload) GD_EXCLUDES(messengerLock);
+    // Answers "Success", whatever the payload.
     AnswerResult FontsInfoPush(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // Answers "Success" and reads nothing.
     AnswerResult RetryFontSyncResponse(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Asks the font agent for the whole font list, under the session's one request id; nothing while
     // no UI instance is registered.
@@ -106,11 +109,15 @@ class SerifonMessageManager : public AppletMessageManager {
     void updateFontView(FontFamilyStore& store) GD_REQUIRES(messengerLock);
 
     // --- UI update worker (ui_update_worker.cpp)
+    // Answers "Success" once the worker is told to stop.
     AnswerResult ShuttingDown(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- UI lifecycle (ui_lifecycle.cpp)
+    // Answers "<error/>" for a payload that does not parse (nothing changes), else "Success".
     AnswerResult Init(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    // Answers "0", always.
     AnswerResult OnUIQuit(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    // Answers "<error/>" for a payload it cannot read, else "Success" (also without isvisible).
     AnswerResult ShowView(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // What a UI module that starts or quits leaves behind: not visible, nothing parsed for it, no
     // preference update awaited, no retry back-off.
@@ -120,10 +127,13 @@ class SerifonMessageManager : public AppletMessageManager {
     void resetFlagsOnReload() GD_EXCLUDES(messengerLock);
 
     // --- Account and service lifecycle (account_lifecycle.cpp)
-    // The payload is read where the host holds it: it carries the proxy credentials.
+    // Answers "Success", always; the payload is read where the host holds it (it carries credentials).
     AnswerResult SignInComplete(std::u16string_view payload) GD_EXCLUDES(messengerLock);
+    // Answers "Success", always.
     AnswerResult SigningOut(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    // Answers "Success", always.
     AnswerResult tandrelLaunched(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // Answers "Success", always.
     AnswerResult tandrelTerminated(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Re-sends the sync setting to a freshly started font agent; its answer is ignored.
     void handleOfflineMode() GD_EXCLUDES(messengerLock);
@@ -147,6 +157,7 @@ class SerifonMessageManager : public AppletMessageManager {
     static constexpr const char16_t* syncOnRequestId = u"4172-0385-6690-1001";
     static constexpr const char16_t* syncOffRequestId = u"4172-0385-6690-1002";
     static constexpr const char16_t* offlineModeRequestId = u"4172-0385-6690-1003";
+    // Answers "Success", whatever the payload, after handling the agent's answer.
     AnswerResult UpdatePreferencesResponse(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Shows the Waiting screen at once; the agent's answer decides the rest.
     void SyncOn() GD_EXCLUDES(messengerLock);
@@ -161,10 +172,10 @@ class SerifonMessageManager : public AppletMessageManager {
     void handleUpdatePreferencesResponse(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- Font-sync status service for other processes (sync_status_requests.cpp)
-    // Both answer "Failure" and post nothing for a payload that does not parse or holds no request
-    // id (set: nor a sync value "on" or "off"); otherwise "Success", the requester hearing the
-    // outcome in a reply.
+    // The requester hears the outcome in a reply; the answer only says whether the request was read.
+    // Answers "Failure" (nothing posted) for a payload not parsed or without request id, else "Success".
     AnswerResult getKernwellFontsSyncStatusRequest(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    // Answers "Failure" (nothing posted) as get does, or for a sync value not "on" or "off"; else "Success".
     AnswerResult setKernwellFontsSyncStatusRequest(const AppletMessage& message) GD_EXCLUDES(messengerLock);
     // Parks request under requestId until the font agent answers; syncValue is "ON" or "OFF". A
     // request already parked under requestId is replaced.
@@ -189,18 +200,21 @@ class SerifonMessageManager : public AppletMessageManager {
     std::u16string getGlyphdeckErrorState() GD_EXCLUDES(messengerLock);
 
     // --- User context and feature flags (user_context.cpp)
+    // Answers "Failure" for a payload that does not parse (the reapply step still runs), else "Success".
     AnswerResult UserContextData(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- Preferences tab (preferences_tab.cpp)
-    // The tab's icon and localized name as the answer; the empty status while the panel is hidden.
+    // Answers the tab's icon and localized name as its text, no status; the empty status while hidden.
     AnswerResult GetPreferencesMetadata(const std::u16string& payload) GD_EXCLUDES(messengerLock);
-    // Sends the UI module the values of the tab's controls.
+    // Answers "Success" after sending the UI module the values of the tab's controls.
     AnswerResult ShowingPreferences(const std::u16string& payload) GD_EXCLUDES(messengerLock);
-    // The user changed a control: "Failure" for a payload without UserAction or Value.
+    // Answers "Failure" for a payload that does not parse or lacks UserAction or Value, else "Success".
     AnswerResult HandlePrefMessagesFromUI(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- Deployment states and screens (deployment_screens.cpp)
+    // Answers empty: neither text nor status.
     AnswerResult InitSyncWorkflow(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    // Answers "Undefined" for a payload that does not parse or an unknown eventType, else "Success".
     AnswerResult FinalizeSyncWorkflow(const AppletMessage& message) GD_EXCLUDES(messengerLock);
     // The deployment states by the event type that names them.
     static std::map<std::u16string, DeploymentState> initDeploymentStates();
@@ -220,8 +234,11 @@ class SerifonMessageManager : public AppletMessageManager {
     void refreshDeploymentScreen() GD_EXCLUDES(messengerLock);
 
     // --- Deployment actions, pins and badges (deployment_actions.cpp)
+    // Answers empty: neither text nor status.
     AnswerResult OnRetryUpdateButtonClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // Answers empty: neither text nor status.
     AnswerResult OnOpenFolderButtonClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // Answers "Success", always.
     AnswerResult OnLearnMoreLinkClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Asks the UI module to show or hide a pin; a pin is shown only while the panel is not visible.
     enum class Pin { hide, show };
@@ -234,9 +251,10 @@ class SerifonMessageManager : public AppletMessageManager {
     // --- Web links and signed-in jump links (web_links.cpp, jump_link.cpp)
     // Host threads only. The link state and the proxy credentials (webLinks) are read and written
     // under messengerLock, which is released before the host is asked for anything.
+    // Answers "Success", always.
     AnswerResult NoInternetScrimClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
-    // Takes the credentials the payload holds (an absent element keeps its member), then retries.
-    // The payload is read where the host holds it.
+    // Answers "Success", whatever the payload. Takes the credentials it holds (an absent element
+    // keeps its member), then retries; the payload is read where the host holds it.
     AnswerResult proxyCredentialsUpdated(std::u16string_view payload) GD_EXCLUDES(messengerLock);
     // Answers empty: neither text nor status.
     AnswerResult ShowProxyDialog(const std::u16string& payload) GD_EXCLUDES(messengerLock);
@@ -268,10 +286,11 @@ class SerifonMessageManager : public AppletMessageManager {
     // Asks the container for the dialog of the family's failing fonts (none when the store does not
     // hold the family).
     void handleErrorDialog(const std::u16string& familyName) GD_EXCLUDES(messengerLock);
+    // Answers "Success", whatever the payload.
     AnswerResult ErrorDialogCallBack(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- UI action routing (ui_actions.cpp)
-    // "Failure" for a payload that does not parse or names no action, else "Success".
+    // Answers "Failure" for a payload that does not parse or names no action, else "Success".
     AnswerResult HandleMessagesFromUI(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- Applying the sync preference (sync_preference.cpp)
