@@ -11,7 +11,7 @@ namespace {
 // default for sync.
 struct OfflineModeInputs {
     bool tandrelRunning = false;
-    int32_t defaultSyncPreference = kNoDefaultSyncPending;
+    DefaultSyncPreference defaultSyncPreference = DefaultSyncPreference::NotYetKnown;
 };
 
 }  // namespace
@@ -24,7 +24,7 @@ AnswerResult SerifonMessageManager::SignInComplete(std::u16string_view payload) 
         session.signedIn = true;
         // Until the user context tells what the account allows, the panel can only greet.
         if (!session.userContextReceived) {
-            view.currentState = Welcome;
+            view.currentState = GlyphdeckState::Welcome;
             view.waitingForFontsInfo = false;
             showWelcome = true;
         }

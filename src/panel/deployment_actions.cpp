@@ -37,7 +37,7 @@ AnswerResult SerifonMessageManager::OnLearnMoreLinkClick(const std::u16string&) 
     if (wiring) {
         std::u16string ignored;
         wiring->containerClient.sendRequest(messengerLock, ignored, panel_ids::kLaunchXAMJumpURL,
-                                            currentTexts()->learnMoreLinkText, false, false, false);
+                                            currentTexts()->learnMoreLinkText, {.flag0 = false});
     }
     sendAnalyticsEvent(kLearnMoreClickedEvent, {});
     return {u"", panel_ids::kSuccess};
@@ -61,21 +61,21 @@ AnswerResult SerifonMessageManager::OnOpenFolderButtonClick(const std::u16string
     return {};
 }
 
-void SerifonMessageManager::setPinStatus(const std::u16string& pinType, bool show) {
+void SerifonMessageManager::setPinStatus(const std::u16string& pinType, Pin pin) {
     bool visible = false;
     {
         platform::ScopedLock guard(messengerLock);
         visible = view.panelVisible;
     }
-    if (show && visible)
+    if (pin == Pin::show && visible)
         return;
-    const std::u16string message = buildPinMessage(pinType, show);
+    const std::u16string message = buildPinMessage(pinType, pin == Pin::show);
     logging::panel(logging::kInfo, u"Request to change %s status", pinType);
     sendToApplet(panel_ids::kUi, panel_ids::kUiVersion, panel_ids::kSetPinStatus, message);
 }
 
 void SerifonMessageManager::showNotificationIcon(const std::u16string& pinType) {
-    setPinStatus(pinType, true);
+    setPinStatus(pinType, Pin::show);
     bool visible = false;
     {
         platform::ScopedLock guard(messengerLock);
@@ -84,13 +84,15 @@ void SerifonMessageManager::showNotificationIcon(const std::u16string& pinType) 
     if (visible || !wiring)
         return;
     wiring->containerClient.changeNotificationIcon(
-        messengerLock, {pinType == panel_ids::kShowBadgePin ? kBadgeIcon : kSyncErrorIcon, false, 0});
+        messengerLock, {.iconType = pinType == panel_ids::kShowBadgePin ? NotificationIconType::Badge
+                                                                        : NotificationIconType::SyncError});
 }
 
 void SerifonMessageManager::clearNotificationIcon() {
-    setPinStatus(panel_ids::kShowBadgePin, false);
+    setPinStatus(panel_ids::kShowBadgePin, Pin::hide);
     if (wiring)
-        wiring->containerClient.changeNotificationIcon(messengerLock, {kNormalIcon, false, 0});
+        wiring->containerClient.changeNotificationIcon(messengerLock,
+                                                       {.iconType = NotificationIconType::Normal});
 }
 
 }  // namespace glyphdeck

@@ -21,8 +21,6 @@ constexpr const char16_t* kDownloadFailed = u"downloadFailed";
 constexpr const char16_t* kConflict = u"conflict";
 constexpr const char16_t* kConflictHelpPath = u"d/d8884052b0?locale=";
 constexpr const char16_t* kDownloadFailureHelpPath = u"d/2a48517bd2?locale=";
-constexpr int32_t kFloatDialog = 0;
-constexpr int32_t kFontsErrorIcon = 1;
 
 // What the dialog is built from, read in one step: the family's fonts, copied because the font agent's
 // messages and sign-out change the store, and the dialog's texts.
@@ -70,10 +68,10 @@ void SerifonMessageManager::handleErrorDialog(const std::u16string& familyName) 
     AlertWithListData dialog;
     dialog.heading = texts->erDlgHeadingText;
     dialog.subHeading = texts->erDlgSubHeadingText;
-    dialog.iconType = kFontsErrorIcon;
+    dialog.iconType = AlertIconType::FontsError;
     for (const Font& font : inputs.fonts)
         addFailureItem(*texts, font, dialog.messages);
-    dialog.type = kFloatDialog;
+    dialog.type = AlertDialogType::Float;
     dialog.okText = texts->erDlgDoneText;
     dialog.onActionMessage = panel_ids::kErrorDialogCallBack;
     dialog.context = errorTypeContext(u"getHelp");
@@ -86,7 +84,7 @@ void SerifonMessageManager::handleErrorDialog(const std::u16string& familyName) 
     }
     std::u16string ignored;
     wiring->containerClient.sendRequest(messengerLock, ignored, panel_ids::kShowAlertWithList,
-                                        buildAlertWithListXml(dialog), true, false, false);
+                                        buildAlertWithListXml(dialog), {.flag0 = true});
 }
 
 AnswerResult SerifonMessageManager::ErrorDialogCallBack(const std::u16string& payload) {

@@ -26,7 +26,7 @@ class FamilyUpdate {
     // As updateFont(family, font). font is taken over; it is left holding the copy it replaced (or
     // nothing of worth), so that a reader can fill it again without allocating.
     void update(Font& font);
-    // As removeFont(family, fontId, -1, true).
+    // As removeFont(family, fontId, kFindFontIndex, DownloadingCount::adjust).
     void remove(const std::u16string& fontId);
     // Whether the family has no fonts left.
     bool empty() const { return liveFonts == 0; }

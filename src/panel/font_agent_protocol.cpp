@@ -28,19 +28,18 @@ Node firstFontList(Node document) {
 // The state lock is held while the model changes only: the message was parsed and its log text
 // written before, and the lines of the change reach the host after it.
 template <class Node>
-void SerifonMessageManager::takeFontMessage(const char16_t* loggedText, Node scope, int mode,
+void SerifonMessageManager::takeFontMessage(const char16_t* loggedText, Node scope, FontMessageKind kind,
                                             FontTextReading reading) {
     logging::panel(logging::kInfo, u"Vexlite Message Received: %s", loggedText);
-    int code = kNothingParsed;
+    ParseCode code = ParseCode::NothingParsed;
     bool errorPin = false;
     {
         const logging::DeferredLines linesOfTheChange;
         platform::ScopedLock guard(messengerLock);
-        code = parseFontList(scope, mode, reading, locale, fontFamilies);
+        code = parseFontList(scope, kind, reading, locale, fontFamilies);
         view.lastParseCode = code;
         view.fontDataChanged = true;
-        errorPin =
-            !view.panelVisible && code == kDownloadFailedMet && !session.syncOff && (mode == 0 || mode == 1);
+        errorPin = !view.panelVisible && code == ParseCode::DownloadFailedMet && !session.syncOff;
         view.waitingForFontsInfo = false;
     }
     logging::panel(logging::kInfo, u"Parsed Vexlite Message with return code: %d", code);
@@ -64,7 +63,8 @@ void SerifonMessageManager::takeFontsInfo(Node document, size_t payloadSize, Tex
         fontsInfoText.reserve(payloadSize);
         nodeToXmlString(fontsInfo, fontsInfoText);
     }
-    takeFontMessage(fontsInfoText.c_str(), fontsInfo, 1, FontTextReading::AsReparsed);
+    takeFontMessage(fontsInfoText.c_str(), fontsInfo, FontMessageKind::FontsInfo,
+                    FontTextReading::AsReparsed);
 }
 
 AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payload) {
@@ -91,7 +91,7 @@ AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payloa
 
 AnswerResult SerifonMessageManager::FontsInfoPush(const std::u16string& payload) {
     logging::panel(logging::kInfo, u"FontsInfoPush Message Received from Vexlite");
-    handleVexliteMessage(payload, 0);
+    handleVexliteMessage(payload, FontMessageKind::Push);
     requireUpdate();
     return {u"", panel_ids::kSuccess};
 }
@@ -100,12 +100,12 @@ AnswerResult SerifonMessageManager::RetryFontSyncResponse(const std::u16string&)
     return {u"", panel_ids::kSuccess};
 }
 
-void SerifonMessageManager::handleVexliteMessage(const std::u16string& text, int mode) {
+void SerifonMessageManager::handleVexliteMessage(const std::u16string& text, FontMessageKind kind) {
     XmlDocument document;
     XmlNode scope;
     if (!text.empty() && document.loadXml(text))
         scope = document.document();
-    takeFontMessage(text.c_str(), scope, mode, FontTextReading::AsParsed);
+    takeFontMessage(text.c_str(), scope, kind, FontTextReading::AsParsed);
 }
 
 void SerifonMessageManager::sendFontsInfoRequest() {

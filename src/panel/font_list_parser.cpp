@@ -111,7 +111,7 @@ class FontListReader {
 
     // Reads one font into the store. Returns whether the font's subtree holds a font list of its own,
     // whose fonts are then still to be read.
-    bool intake(Node fontElement, int& code) {
+    bool intake(Node fontElement, ParseCode& code) {
         // The font is read into storage kept from font to font.
         Font& font = scratch;
         clearFont(font);
@@ -136,9 +136,9 @@ class FontListReader {
                 if (isFontStatus(text))
                     font.status = text;
                 if (text == u"downloadFailed")
-                    code = kDownloadFailedMet;
+                    code = ParseCode::DownloadFailedMet;
                 else if (text == u"conflict")
-                    code = kConflictMet;
+                    code = ParseCode::ConflictMet;
             } else {
                 onlyText = holdsOnlyText(child);
             }
@@ -298,7 +298,7 @@ class FontListReader {
         else
             lastUpdate->remove(font.id);
         if (lastUpdate->empty())
-            family.currStatus = Deactivated;
+            family.currStatus = FamilyStatus::Deactivated;
     }
 
     FontFamilyStore::iterator findOrAddFamily(const std::u16string& displayName) {
@@ -336,20 +336,23 @@ class FontListReader {
 }  // namespace
 
 template <ReadableTreeNode Node>
-int parseFontList(Node scope, int mode, FontTextReading reading, const std::u16string& locale,
-                  FontFamilyStore& store) {
+ParseCode parseFontList(Node scope, FontMessageKind kind, FontTextReading reading,
+                        const std::u16string& locale, FontFamilyStore& store) {
     const char* listElement = nullptr;
-    int code = kNothingParsed;
-    if (mode == 1) {
-        listElement = "fontsInfo";
-        code = kFontsParsed;
-    } else if (mode == 0) {
-        listElement = "push";
-    } else {
-        return kNothingParsed;
+    ParseCode code = ParseCode::NothingParsed;
+    switch (kind) {
+        case FontMessageKind::FontsInfo:
+            listElement = "fontsInfo";
+            code = ParseCode::FontsParsed;
+            break;
+        case FontMessageKind::Push:
+            listElement = "push";
+            break;
+        default:
+            return ParseCode::NothingParsed;
     }
     if (!scope)
-        return kNothingParsed;
+        return ParseCode::NothingParsed;
     FontListReader<Node> reader(reading, listElement, locale, store);
     for (Node node = scope.first_child(); node;) {
         if (!hasName(node, "font") || !hasName(node.parent(), listElement)) {
@@ -357,8 +360,8 @@ int parseFontList(Node scope, int mode, FontTextReading reading, const std::u16s
             continue;
         }
         const bool holdsList = reader.intake(node, code);
-        if (code == kNothingParsed)
-            code = kFontsParsed;
+        if (code == ParseCode::NothingParsed)
+            code = ParseCode::FontsParsed;
         // A font's subtree has been read whole unless it holds a font list.
         node = holdsList ? nextInSubtree(node, scope) : nextAfterSubtree(node, scope);
     }
@@ -366,16 +369,18 @@ int parseFontList(Node scope, int mode, FontTextReading reading, const std::u16s
     return code;
 }
 
-template int parseFontList(XmlNode, int, FontTextReading, const std::u16string&, FontFamilyStore&);
-template int parseFontList(PlainXmlNode, int, FontTextReading, const std::u16string&, FontFamilyStore&);
+template ParseCode parseFontList(XmlNode, FontMessageKind, FontTextReading, const std::u16string&,
+                                 FontFamilyStore&);
+template ParseCode parseFontList(PlainXmlNode, FontMessageKind, FontTextReading, const std::u16string&,
+                                 FontFamilyStore&);
 
-int SerifonMessageManager::parseFontsInfo(const std::u16string& text, int mode) {
+ParseCode SerifonMessageManager::parseFontsInfo(const std::u16string& text, FontMessageKind kind) {
     XmlDocument document;
     if (text.empty() || !document.loadXml(text))
-        return kNothingParsed;
+        return ParseCode::NothingParsed;
     const logging::DeferredLines linesOfTheChange;
     platform::ScopedLock guard(messengerLock);
-    return parseFontList(XmlNode(document.document()), mode, FontTextReading::AsParsed, locale, fontFamilies);
+    return parseFontList(XmlNode(document.document()), kind, FontTextReading::AsParsed, locale, fontFamilies);
 }
 
 }  // namespace glyphdeck

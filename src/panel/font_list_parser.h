@@ -7,6 +7,7 @@
 #include <string>
 
 #include "panel/font_model.h"
+#include "panel/panel_types.h"
 #include "runtime/plain_xml_tree.h"
 #include "runtime/tree_walk.h"
 #include "runtime/xml_document.h"
@@ -18,20 +19,15 @@ namespace glyphdeck {
 // list that way). A font's properties always read as after a round trip.
 enum class FontTextReading { AsParsed, AsReparsed };
 
-// The parse codes of a font message.
-inline constexpr int kNothingParsed = 0;
-inline constexpr int kConflictMet = 1;
-inline constexpr int kDownloadFailedMet = 2;
-inline constexpr int kFontsParsed = 3;
-
-// Reads every font element in scope's subtree, in document order, into store: mode 1 the font
-// children of fontsInfo elements, mode 0 those of push elements. Returns the parse code: 0 for a null
-// scope or another mode, else as the fonts give it (mode 1 starts at 3, mode 0 at 0). locale is the
+// Reads every font element in scope's subtree, in document order, into store: for FontsInfo the font
+// children of fontsInfo elements, for Push those of push elements. Returns the parse code:
+// NothingParsed for a null scope or a kind without a name, else as the fonts give it (FontsInfo
+// starts at FontsParsed, Push at NothingParsed). locale is the
 // panel's, to pick localized names. The cost is linear in the size of the list, whatever the size of
 // the families and however deep font lists nest.
 // Node is XmlNode or PlainXmlNode; both read alike.
 template <ReadableTreeNode Node>
-int parseFontList(Node scope, int mode, FontTextReading reading, const std::u16string& locale,
-                  FontFamilyStore& store);
+ParseCode parseFontList(Node scope, FontMessageKind kind, FontTextReading reading,
+                        const std::u16string& locale, FontFamilyStore& store);
 
 }  // namespace glyphdeck

@@ -88,20 +88,20 @@ void updateFont(FontFamily& family, Font font) {
     int index = -1;
     countDownloading(family, findDownloadingFontIndex(family, font.id, index), font);
     if (findFontIndex(family, font.id, index))
-        removeFont(family, font.id, index, false);
+        removeFont(family, font.id, index, DownloadingCount::keep);
     family.fonts.push_back(std::move(font));
     const Font& stored = family.fonts.back();
     revaluateFontFamilyStatus(family, stored);
     logFontUpdated(family, stored);
 }
 
-int removeFont(FontFamily& family, const std::u16string& fontId, int index, bool adjustDownloading) {
-    if (index == -1)
+int removeFont(FontFamily& family, const std::u16string& fontId, int index, DownloadingCount count) {
+    if (index == kFindFontIndex)
         findFontIndex(family, fontId, index);
     if (index < 0 || static_cast<size_t>(index) >= family.fonts.size())
         return 1;
     int downloadingIndex = -1;
-    if (adjustDownloading && findDownloadingFontIndex(family, fontId, downloadingIndex))
+    if (count == DownloadingCount::adjust && findDownloadingFontIndex(family, fontId, downloadingIndex))
         --family.downloadingCount;
     // The font leaves last: fontId may be that font's own id.
     forgetFont(family, fontId);
@@ -118,18 +118,18 @@ void revaluateFontFamilyStatus(FontFamily& family, const Font& font, std::ptrdif
     if (font.status == u"conflict") {
         logging::write(logging::kFontFailure, logging::kPanelTag, kFunction,
                        u"The Font conflicts with another already present on User's Machine");
-        family.currStatus = Failed;
+        family.currStatus = FamilyStatus::Failed;
         setFontError(family, font.id, u"conflict");
     } else if (font.status == u"downloadFailed") {
         logging::write(logging::kFontFailure, logging::kPanelTag, kFunction,
                        u"The Font syncing failed due to download error");
-        family.currStatus = Failed;
+        family.currStatus = FamilyStatus::Failed;
         setFontError(family, font.id, u"downloadFailed");
     } else {
-        family.currStatus = family.failedFonts.empty() ? Activated : Failed;
+        family.currStatus = family.failedFonts.empty() ? FamilyStatus::Activated : FamilyStatus::Failed;
     }
     if (family.downloadingCount > 0)
-        family.currStatus = Downloading;
+        family.currStatus = FamilyStatus::Downloading;
     family.syncedOneFont = family.downloadingCount != notDeactivated;
 }
 

@@ -11,7 +11,8 @@
 
 namespace glyphdeck {
 
-enum FamilyStatus : int32_t {
+// A family's status as stored; the numbers are what the synced screen's log lines print.
+enum class FamilyStatus : int32_t {
     Downloading = 1,
     Activated = 2,
     Failed = 3,
@@ -69,8 +70,8 @@ struct FontFamily {
     // Font id to failure kind ("conflict" or "downloadFailed").
     std::map<std::u16string, std::u16string> failedFonts;
     bool updated = false;
-    int32_t prevStatus = NotEvaluated;
-    int32_t currStatus = NotEvaluated;
+    FamilyStatus prevStatus = FamilyStatus::NotEvaluated;
+    FamilyStatus currStatus = FamilyStatus::NotEvaluated;
     int32_t downloadingCount = 0;
     bool syncedOneFont = false;
 };
@@ -89,13 +90,19 @@ bool sameFamilyKey(const std::u16string& left, const std::u16string& right);
 // Returns 1; a null family does nothing.
 int storeFontFamily(FontFamilyStore& store, const FontFamily* family);
 
+// The index removeFont takes to look the font up by its id.
+inline constexpr int kFindFontIndex = -1;
+// Whether removing a font also lowers the downloading count.
+enum class DownloadingCount { keep, adjust };
+
 bool findFontIndex(const FontFamily& family, const std::u16string& fontId, int& index);
 bool findDownloadingFontIndex(const FontFamily& family, const std::u16string& fontId, int& index);
 // Adds the font or replaces its older copy, which moves to the end; re-evaluates the family.
 void updateFont(FontFamily& family, Font font);
-// Removes the font at index (-1: look the id up); with adjustDownloading the downloading count drops
-// when a downloading copy of the id exists. Does not re-evaluate the family. Returns 1.
-int removeFont(FontFamily& family, const std::u16string& fontId, int index, bool adjustDownloading);
+// Removes the font at index (kFindFontIndex: look the id up); with DownloadingCount::adjust the
+// downloading count drops when a downloading copy of the id exists. Does not re-evaluate the family.
+// Returns 1.
+int removeFont(FontFamily& family, const std::u16string& fontId, int index, DownloadingCount count);
 void setFontError(FontFamily& family, const std::u16string& fontId, const std::u16string& kind);
 // Recomputes currStatus, failedFonts and syncedOneFont after font was stored in family.
 void revaluateFontFamilyStatus(FontFamily& family, const Font& font);

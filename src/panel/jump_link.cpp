@@ -61,7 +61,7 @@ void SerifonMessageManager::openXAMJumpUrl(const std::u16string& url) {
         const ScopedWipe wipePayload(payload);
         writeJumpUrlData(payload, url, user.view(), password.view());
         wiring->containerClient.sendSecretRequest(messengerLock, answer, panel_ids::kOpenXAMJumpURL, payload,
-                                                  false, false, false);
+                                                  {.flag0 = false});
     }
 
     // Only an answer that reads as a number is a code: a missing or garbled one is no success, so the

@@ -15,12 +15,12 @@ namespace glyphdeck {
 
 // The UI module and the screen it shows. Reset whole on sign-out.
 struct ViewState {
-    GlyphdeckState currentState = Waiting;
-    GlyphdeckState previousState = Waiting;
+    GlyphdeckState currentState = GlyphdeckState::Waiting;
+    GlyphdeckState previousState = GlyphdeckState::Waiting;
     bool panelVisible = false;
     bool waitingForFontsInfo = true;
     bool uiInitialized = false;
-    int32_t lastParseCode = kNoParseSinceReset;
+    ParseCode lastParseCode = ParseCode::NoParseSinceReset;
     bool fontDataChanged = false;
     std::set<std::u16string> uiInstanceIds;
     // Whether the panel was hidden when the sync preference last followed its visibility.
@@ -35,7 +35,7 @@ struct SyncSession {
     bool fontsInfoReceived = false;
     bool fontsLoadingEnabled = false;
     bool glyphdeckEnabled = true;
-    int32_t defaultSyncPreference = kNoDefaultSyncPending;
+    DefaultSyncPreference defaultSyncPreference = DefaultSyncPreference::NotYetKnown;
     bool userContextReceived = false;
     bool reapplyStateOnUserContext = true;
     bool prefsUpdateInFlight = false;

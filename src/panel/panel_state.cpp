@@ -11,8 +11,9 @@ namespace glyphdeck {
 namespace {
 
 bool onlyDeactivatedFamilies(const FontFamilyStore& store) {
-    return std::all_of(store.begin(), store.end(),
-                       [](const auto& entry) { return entry.second.currStatus == Deactivated; });
+    return std::all_of(store.begin(), store.end(), [](const auto& entry) {
+        return entry.second.currStatus == FamilyStatus::Deactivated;
+    });
 }
 
 struct ScreenOfState {
@@ -22,11 +23,11 @@ struct ScreenOfState {
 };
 
 constexpr ScreenOfState kScreens[] = {
-    {Waiting, u"WaitingScreen", u"UI is Updating to Waiting State"},
-    {Welcome, u"WelcomeScreen", u"UI is Updating to Welcome State"},
-    {Synced, u"SyncedScreen", u"UI is Updating to Synced State"},
-    {SyncOff, u"SyncOffScreen", u"UI is Updating to Sync Off State"},
-    {DefaultSyncOff, u"StartSyncScreen", u"UI is Updating to Default Sync Off State"},
+    {GlyphdeckState::Waiting, u"WaitingScreen", u"UI is Updating to Waiting State"},
+    {GlyphdeckState::Welcome, u"WelcomeScreen", u"UI is Updating to Welcome State"},
+    {GlyphdeckState::Synced, u"SyncedScreen", u"UI is Updating to Synced State"},
+    {GlyphdeckState::SyncOff, u"SyncOffScreen", u"UI is Updating to Sync Off State"},
+    {GlyphdeckState::DefaultSyncOff, u"StartSyncScreen", u"UI is Updating to Default Sync Off State"},
 };
 
 }  // namespace
@@ -34,23 +35,22 @@ constexpr ScreenOfState kScreens[] = {
 bool SerifonMessageManager::getGlyphdeckState() {
     logging::panel(logging::kInfo, u"Inside getGlyphdeckState");
     if (view.uiInstanceIds.empty()) {
-        logging::panel(logging::kInfo, u"Default Glyphdeck State was found to be %d",
-                       static_cast<int>(view.currentState));
+        logging::panel(logging::kInfo, u"Default Glyphdeck State was found to be %d", view.currentState);
         return false;
     }
     logging::panel(logging::kInfo, u"View already created- Changing glyphdeck state");
-    if (session.defaultSyncPreference == kDefaultSyncOff) {
-        view.currentState = DefaultSyncOff;
+    if (session.defaultSyncPreference == DefaultSyncPreference::Off) {
+        view.currentState = GlyphdeckState::DefaultSyncOff;
     } else if (view.waitingForFontsInfo) {
-        view.currentState = Waiting;
+        view.currentState = GlyphdeckState::Waiting;
     } else if (session.syncOff) {
         view.currentState = GlyphdeckState::SyncOff;
     } else if (onlyDeactivatedFamilies(fontFamilies)) {
-        view.currentState = Welcome;
+        view.currentState = GlyphdeckState::Welcome;
     } else {
-        view.currentState = Synced;
+        view.currentState = GlyphdeckState::Synced;
     }
-    logging::panel(logging::kInfo, u"Glyphdeck State set to %d", static_cast<int>(view.currentState));
+    logging::panel(logging::kInfo, u"Glyphdeck State set to %d", view.currentState);
     return true;
 }
 

@@ -9,7 +9,7 @@
 namespace glyphdeck {
 
 // The state the panel's main screen is chosen from.
-enum GlyphdeckState : int32_t {
+enum class GlyphdeckState : int32_t {
     Waiting = 0,
     Welcome = 1,
     Synced = 2,
@@ -40,19 +40,39 @@ enum class LinkKind : int32_t {
     None = 8,
 };
 
-// Values of defaultSyncPreference.
-inline constexpr int32_t kDefaultSyncOn = 0;
-inline constexpr int32_t kDefaultSyncOff = 1;
-inline constexpr int32_t kNoDefaultSyncPending = 9999;
+// The account's default for font sync, until the font agent has answered a sync on or off request;
+// NotYetKnown leaves the decision to the user's stored preference.
+enum class DefaultSyncPreference : int32_t {
+    On = 0,
+    Off = 1,
+    NotYetKnown = 9999,
+};
 
-// lastParseCode before the first font message is parsed and after a view or sign-out reset.
-inline constexpr int32_t kNoParseSinceReset = 4;
+// The result of reading a font message into the fonts model. The last failure status met wins;
+// NoParseSinceReset is never a parse's result, only what the view holds before the first one and
+// after a view or sign-out reset.
+enum class ParseCode : int32_t {
+    NothingParsed = 0,
+    ConflictMet = 1,
+    DownloadFailedMet = 2,
+    FontsParsed = 3,
+    NoParseSinceReset = 4,
+};
+
+// Which font message is read: a push of single changes or the whole font list.
+enum class FontMessageKind : int32_t {
+    Push = 0,
+    FontsInfo = 1,
+};
+
+// Whether a preference is the application's own or global (the request then says so).
+enum class PreferenceScope { app, global };
 
 // What the screen shown to the UI module is chosen from.
 struct ShownState {
     bool initialized = false;
     bool enabled = false;
-    GlyphdeckState state = Waiting;
+    GlyphdeckState state = GlyphdeckState::Waiting;
 };
 
 // The two preferences the panel reads from the preferences module.

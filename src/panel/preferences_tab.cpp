@@ -80,7 +80,7 @@ AnswerResult SerifonMessageManager::HandlePrefMessagesFromUI(const std::u16strin
         }
     } else if (action == u"fontShowOsNotification") {
         setPreference(panel_ids::kNotificationsPrefsAppId, panel_ids::kShowTrayNotificationsKey,
-                      preferenceBit(on), false);
+                      preferenceBit(on), PreferenceScope::app);
         // The ingest event's pairs are written as they stand: no prefix, no default dimensions.
         const AnalyticsEvent::Pairs params = {
             {u"event.workflow", u"Settings"},
@@ -93,7 +93,7 @@ AnswerResult SerifonMessageManager::HandlePrefMessagesFromUI(const std::u16strin
         sendToAnalyticsCoreExt(ids::kIngestSendEvent, buildEventParamsXml(params));
     } else if (action == u"fontShowHomeFeed") {
         setPreference(panel_ids::kNotificationsPrefsAppId, panel_ids::kShowTimelineNotificationsKey,
-                      preferenceBit(on), false);
+                      preferenceBit(on), PreferenceScope::app);
     }
     return {u"", panel_ids::kSuccess};
 }

@@ -76,7 +76,7 @@ const char16_t* familyStateText(const FontFamily& family) {
                         [](const auto& failure) { return failure.second == u"conflict"; });
         return anyConflict ? u"conflict" : u"downloadFailed";
     }
-    return family.currStatus == Deactivated ? u"deactivated" : u"activated";
+    return family.currStatus == FamilyStatus::Deactivated ? u"deactivated" : u"activated";
 }
 
 void FamilyWriter::writeFont(const Font& font) {
@@ -96,8 +96,7 @@ void FamilyWriter::writeFont(const Font& font) {
 
 void FamilyWriter::writeFamily(FontFamily& family) {
     logging::panel(logging::kInfo, u"Updating Font : %s , Font prevStatus = %d, currStatus = %d",
-                   family.familyName, static_cast<int>(family.prevStatus),
-                   static_cast<int>(family.currStatus));
+                   family.familyName, family.prevStatus, family.currStatus);
     writer.open("fontFamily");
     writer.element("fontFamilyName", escaped(family.familyName));
     writer.element("fontFamilyNonLocalizedName", escaped(family.nonLocalizedName));
@@ -159,7 +158,7 @@ void SerifonMessageManager::buildUIInitData(std::u16string& out) {
 }
 
 void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
-    if (view.currentState != Synced)
+    if (view.currentState != GlyphdeckState::Synced)
         return;
     // Storage for the text, reserved once from the size of what is to be sent.
     size_t fonts = 0;
@@ -192,12 +191,12 @@ void SerifonMessageManager::updateFontView(FontFamilyStore& store) {
     }
 
     NotificationIconData icon;
-    icon.iconType = kNormalIcon;
+    icon.iconType = NotificationIconType::Normal;
     std::u16string syncingLine;
     if (totalDownloading > 0) {
         syncingLine = totalDownloading == 1 ? texts->fontSyncingOneFontText : texts->fontSyncingText;
         replaceAll(syncingLine, u"@#num@#", intToWString(totalDownloading));
-        icon.iconType = kSyncIcon;
+        icon.iconType = NotificationIconType::Sync;
     }
     writer.element("syncingFonts", syncingLine);
     writer.close("data");

@@ -62,8 +62,11 @@ class SerifonMessageManager : public AppletMessageManager {
     static std::u16string buildRegisterMsgPayload();
 
     // --- Font agent protocol (font_agent_protocol.cpp)
+    // Answers "Success", whatever the payload: even an empty or malformed one counts as the list.
     AnswerResult FontsInfoResponse(std::u16string_view payload) GD_EXCLUDES(messengerLock);
+    // Answers "Success", whatever the payload.
     AnswerResult FontsInfoPush(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // Answers "Success" and reads nothing.
     AnswerResult RetryFontSyncResponse(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Asks the font agent for the whole font list, under the session's one request id; nothing while
     // no UI instance is registered.
@@ -72,12 +75,13 @@ class SerifonMessageManager : public AppletMessageManager {
     // family's own map in the store: copy it under the lock.
     void retryFontSync(const std::map<std::u16string, std::u16string>& failedFonts)
         GD_EXCLUDES(messengerLock);
-    // Parses text and reads it into the fonts model under messengerLock (mode 1 a serialised fontsInfo
-    // element, mode 0 a push payload); sets lastParseCode, fontDataChanged and waitingForFontsInfo.
-    void handleVexliteMessage(const std::u16string& text, int mode) GD_EXCLUDES(messengerLock);
-    // Reads the fonts of text into the model and returns the parse code (0 to 3); 0 for empty or
-    // malformed text or another mode. Takes messengerLock.
-    int parseFontsInfo(const std::u16string& text, int mode) GD_EXCLUDES(messengerLock);
+    // Parses text and reads it into the fonts model under messengerLock (FontsInfo a serialised
+    // fontsInfo element, Push a push payload); sets lastParseCode, fontDataChanged and
+    // waitingForFontsInfo.
+    void handleVexliteMessage(const std::u16string& text, FontMessageKind kind) GD_EXCLUDES(messengerLock);
+    // Reads the fonts of text into the model and returns the parse code; NothingParsed for empty or
+    // malformed text or a kind without a name. Takes messengerLock.
+    ParseCode parseFontsInfo(const std::u16string& text, FontMessageKind kind) GD_EXCLUDES(messengerLock);
 
     // --- Panel state machine (panel_state.cpp)
     // Re-evaluates currentState from the view, the session and the fonts model; false (state kept)
@@ -106,11 +110,15 @@ class SerifonMessageManager : public AppletMessageManager {
     void updateFontView(FontFamilyStore& store) GD_REQUIRES(messengerLock);
 
     // --- UI update worker (ui_update_worker.cpp)
+    // Answers "Success" once the worker is told to stop.
     AnswerResult ShuttingDown(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- UI lifecycle (ui_lifecycle.cpp)
+    // Answers "<error/>" for a payload that does not parse (nothing changes), else "Success".
     AnswerResult Init(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    // Answers "0", always.
     AnswerResult OnUIQuit(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    // Answers "<error/>" for a payload it cannot read, else "Success" (also without isvisible).
     AnswerResult ShowView(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // What a UI module that starts or quits leaves behind: not visible, nothing parsed for it, no
     // preference update awaited, no retry back-off.
@@ -120,10 +128,13 @@ class SerifonMessageManager : public AppletMessageManager {
     void resetFlagsOnReload() GD_EXCLUDES(messengerLock);
 
     // --- Account and service lifecycle (account_lifecycle.cpp)
-    // The payload is read where the host holds it: it carries the proxy credentials.
+    // Answers "Success", always; the payload is read where the host holds it (it carries credentials).
     AnswerResult SignInComplete(std::u16string_view payload) GD_EXCLUDES(messengerLock);
+    // Answers "Success", always.
     AnswerResult SigningOut(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    // Answers "Success", always.
     AnswerResult tandrelLaunched(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // Answers "Success", always.
     AnswerResult tandrelTerminated(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Re-sends the sync setting to a freshly started font agent; its answer is ignored.
     void handleOfflineMode() GD_EXCLUDES(messengerLock);
@@ -133,9 +144,11 @@ class SerifonMessageManager : public AppletMessageManager {
     // member touched. The result is the host's answer as it came ("Failed" when the request could
     // not be built), which for a read is the stored value or the default.
     std::u16string setPreference(const std::u16string& appId, const std::u16string& key,
-                                 const std::u16string& value, bool global) GD_EXCLUDES(messengerLock);
+                                 const std::u16string& value, PreferenceScope scope)
+        GD_EXCLUDES(messengerLock);
     std::u16string getPreference(const std::u16string& appId, const std::u16string& key,
-                                 const std::u16string& defaultValue, bool global) GD_EXCLUDES(messengerLock);
+                                 const std::u16string& defaultValue, PreferenceScope scope)
+        GD_EXCLUDES(messengerLock);
     // Two reads; a sync preference the user never chose counts as on.
     void GetPrefsData(PrefsData& prefs) GD_EXCLUDES(messengerLock);
 
@@ -145,6 +158,7 @@ class SerifonMessageManager : public AppletMessageManager {
     static constexpr const char16_t* syncOnRequestId = u"4172-0385-6690-1001";
     static constexpr const char16_t* syncOffRequestId = u"4172-0385-6690-1002";
     static constexpr const char16_t* offlineModeRequestId = u"4172-0385-6690-1003";
+    // Answers "Success", whatever the payload, after handling the agent's answer.
     AnswerResult UpdatePreferencesResponse(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Shows the Waiting screen at once; the agent's answer decides the rest.
     void SyncOn() GD_EXCLUDES(messengerLock);
@@ -159,10 +173,10 @@ class SerifonMessageManager : public AppletMessageManager {
     void handleUpdatePreferencesResponse(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- Font-sync status service for other processes (sync_status_requests.cpp)
-    // Both answer "Failure" and post nothing for a payload that does not parse or holds no request
-    // id (set: nor a sync value "on" or "off"); otherwise "Success", the requester hearing the
-    // outcome in a reply.
+    // The requester hears the outcome in a reply; the answer only says whether the request was read.
+    // Answers "Failure" (nothing posted) for a payload not parsed or without request id, else "Success".
     AnswerResult getKernwellFontsSyncStatusRequest(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    // Answers "Failure" (nothing posted) as get does, or for a sync value not "on" or "off"; else "Success".
     AnswerResult setKernwellFontsSyncStatusRequest(const AppletMessage& message) GD_EXCLUDES(messengerLock);
     // Parks request under requestId until the font agent answers; syncValue is "ON" or "OFF". A
     // request already parked under requestId is replaced.
@@ -175,7 +189,8 @@ class SerifonMessageManager : public AppletMessageManager {
     void sendGetKernwellFontsSyncStatusResponse(const std::u16string& requestId, const AppletMessage& request)
         GD_EXCLUDES(messengerLock);
     // Replies to another process's set request, success or a failure with the current error state.
-    void sendSetKernwellFontsSyncStatusResponse(bool success, const std::u16string& requestId,
+    enum class SetReply { failure, success };
+    void sendSetKernwellFontsSyncStatusResponse(SetReply reply, const std::u16string& requestId,
                                                 const AppletMessage& request) GD_EXCLUDES(messengerLock);
     // request-id, status "failure" and the error element: the failure form of either reply.
     std::u16string buildSyncStatusFailureReply(const std::u16string& requestId) GD_EXCLUDES(messengerLock);
@@ -186,18 +201,21 @@ class SerifonMessageManager : public AppletMessageManager {
     std::u16string getGlyphdeckErrorState() GD_EXCLUDES(messengerLock);
 
     // --- User context and feature flags (user_context.cpp)
+    // Answers "Failure" for a payload that does not parse (the reapply step still runs), else "Success".
     AnswerResult UserContextData(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- Preferences tab (preferences_tab.cpp)
-    // The tab's icon and localized name as the answer; the empty status while the panel is hidden.
+    // Answers the tab's icon and localized name as its text, no status; the empty status while hidden.
     AnswerResult GetPreferencesMetadata(const std::u16string& payload) GD_EXCLUDES(messengerLock);
-    // Sends the UI module the values of the tab's controls.
+    // Answers "Success" after sending the UI module the values of the tab's controls.
     AnswerResult ShowingPreferences(const std::u16string& payload) GD_EXCLUDES(messengerLock);
-    // The user changed a control: "Failure" for a payload without UserAction or Value.
+    // Answers "Failure" for a payload that does not parse or lacks UserAction or Value, else "Success".
     AnswerResult HandlePrefMessagesFromUI(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- Deployment states and screens (deployment_screens.cpp)
+    // Answers empty: neither text nor status.
     AnswerResult InitSyncWorkflow(const AppletMessage& message) GD_EXCLUDES(messengerLock);
+    // Answers "Undefined" for a payload that does not parse or an unknown eventType, else "Success".
     AnswerResult FinalizeSyncWorkflow(const AppletMessage& message) GD_EXCLUDES(messengerLock);
     // The deployment states by the event type that names them.
     static std::map<std::u16string, DeploymentState> initDeploymentStates();
@@ -211,11 +229,15 @@ class SerifonMessageManager : public AppletMessageManager {
     void refreshDeploymentScreen() GD_EXCLUDES(messengerLock);
 
     // --- Deployment actions, pins and badges (deployment_actions.cpp)
+    // Answers empty: neither text nor status.
     AnswerResult OnRetryUpdateButtonClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // Answers empty: neither text nor status.
     AnswerResult OnOpenFolderButtonClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
+    // Answers "Success", always.
     AnswerResult OnLearnMoreLinkClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
     // Asks the UI module to show or hide a pin; a pin is shown only while the panel is not visible.
-    void setPinStatus(const std::u16string& pinType, bool show) GD_EXCLUDES(messengerLock);
+    enum class Pin { hide, show };
+    void setPinStatus(const std::u16string& pinType, Pin pin) GD_EXCLUDES(messengerLock);
     // Shows the pin and, while the panel is not visible, the tray badge ("showBadge") or error icon.
     void showNotificationIcon(const std::u16string& pinType) GD_EXCLUDES(messengerLock);
     // Hides the "showBadge" pin and puts the tray icon back to normal, visible panel or not.
@@ -224,9 +246,10 @@ class SerifonMessageManager : public AppletMessageManager {
     // --- Web links and signed-in jump links (web_links.cpp, jump_link.cpp)
     // Host threads only. The link state and the proxy credentials (webLinks) are read and written
     // under messengerLock, which is released before the host is asked for anything.
+    // Answers "Success", always.
     AnswerResult NoInternetScrimClick(const std::u16string& payload) GD_EXCLUDES(messengerLock);
-    // Takes the credentials the payload holds (an absent element keeps its member), then retries.
-    // The payload is read where the host holds it.
+    // Answers "Success", whatever the payload. Takes the credentials it holds (an absent element
+    // keeps its member), then retries; the payload is read where the host holds it.
     AnswerResult proxyCredentialsUpdated(std::u16string_view payload) GD_EXCLUDES(messengerLock);
     // Answers empty: neither text nor status.
     AnswerResult ShowProxyDialog(const std::u16string& payload) GD_EXCLUDES(messengerLock);
@@ -258,10 +281,11 @@ class SerifonMessageManager : public AppletMessageManager {
     // Asks the container for the dialog of the family's failing fonts (none when the store does not
     // hold the family).
     void handleErrorDialog(const std::u16string& familyName) GD_EXCLUDES(messengerLock);
+    // Answers "Success", whatever the payload.
     AnswerResult ErrorDialogCallBack(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- UI action routing (ui_actions.cpp)
-    // "Failure" for a payload that does not parse or names no action, else "Success".
+    // Answers "Failure" for a payload that does not parse or names no action, else "Success".
     AnswerResult HandleMessagesFromUI(const std::u16string& payload) GD_EXCLUDES(messengerLock);
 
     // --- Applying the sync preference (sync_preference.cpp)
@@ -301,8 +325,8 @@ class SerifonMessageManager : public AppletMessageManager {
     // The intake of one font message, already parsed: scope is where its fonts are looked for (null
     // when the message holds none), loggedText what the message is logged as.
     template <class Node>
-    void takeFontMessage(const char16_t* loggedText, Node scope, int mode, FontTextReading reading)
-        GD_EXCLUDES(messengerLock);
+    void takeFontMessage(const char16_t* loggedText, Node scope, FontMessageKind kind,
+                         FontTextReading reading) GD_EXCLUDES(messengerLock);
     // The intake of a font list response whose document is parsed: its first font list is logged and
     // read. fontsInfoText is storage for the list's log text.
     template <class Node, class Text>
@@ -324,7 +348,7 @@ class SerifonMessageManager : public AppletMessageManager {
     enum class SetOutcome { refused, alreadySo, turnOn, turnOff };
     struct SetDecision {
         SetOutcome outcome;
-        bool viewRegistered;
+        bool viewRegistered = false;
     };
     bool refusedWithoutAsking() GD_REQUIRES(messengerLock);
     bool refusedBeforeAskingTheContainer() GD_EXCLUDES(messengerLock);
@@ -338,7 +362,7 @@ class SerifonMessageManager : public AppletMessageManager {
     // The choice from the account's default as read now.
     SyncChoice chooseSync() GD_EXCLUDES(messengerLock);
     // The choice from the account's default as the caller read it, with what else it decides from.
-    SyncChoice chooseSyncFrom(int32_t defaultSyncPreference) GD_EXCLUDES(messengerLock);
+    SyncChoice chooseSyncFrom(DefaultSyncPreference defaultSyncPreference) GD_EXCLUDES(messengerLock);
 
     // --- Preferences tab (preferences_tab.cpp)
     bool syncSwitchUsable() GD_EXCLUDES(messengerLock);

@@ -7,7 +7,7 @@
 namespace glyphdeck {
 
 SerifonMessageManager::SyncChoice SerifonMessageManager::chooseSync() {
-    int32_t defaultSync = kNoDefaultSyncPending;
+    DefaultSyncPreference defaultSync = DefaultSyncPreference::NotYetKnown;
     {
         platform::ScopedLock guard(messengerLock);
         defaultSync = session.defaultSyncPreference;
@@ -15,10 +15,10 @@ SerifonMessageManager::SyncChoice SerifonMessageManager::chooseSync() {
     return chooseSyncFrom(defaultSync);
 }
 
-SerifonMessageManager::SyncChoice SerifonMessageManager::chooseSyncFrom(int32_t defaultSync) {
-    if (defaultSync == kDefaultSyncOff)
+SerifonMessageManager::SyncChoice SerifonMessageManager::chooseSyncFrom(DefaultSyncPreference defaultSync) {
+    if (defaultSync == DefaultSyncPreference::Off)
         return SyncChoice::DefaultOff;
-    if (defaultSync == kDefaultSyncOn)
+    if (defaultSync == DefaultSyncPreference::On)
         return SyncChoice::DefaultOn;
     PrefsData prefs;
     GetPrefsData(prefs);
@@ -41,7 +41,7 @@ void SerifonMessageManager::updateFontsStateBasedOnPref() {
     switch (chooseSync()) {
         case SyncChoice::DefaultOff:
             logging::panel(logging::kInfo, u"Default Fonts Sync is disabled for user");
-            offState = DefaultSyncOff;
+            offState = GlyphdeckState::DefaultSyncOff;
             break;
         case SyncChoice::DefaultOn:
             logging::panel(logging::kInfo, u"Default Fonts Sync is enabled for user");

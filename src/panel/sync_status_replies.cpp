@@ -76,12 +76,12 @@ void SerifonMessageManager::sendGetKernwellFontsSyncStatusResponse(const std::u1
     postSyncStatusReply(panel_ids::kGetSyncStatusResponse, reply, request);
 }
 
-void SerifonMessageManager::sendSetKernwellFontsSyncStatusResponse(bool success,
+void SerifonMessageManager::sendSetKernwellFontsSyncStatusResponse(SetReply outcome,
                                                                    const std::u16string& requestId,
                                                                    const AppletMessage& request) {
     logging::panel(logging::kInfo, u"Handling setKernwellFontsSyncStatusRespone for external process");
     std::u16string reply;
-    if (success) {
+    if (outcome == SetReply::success) {
         XmlDocument document;
         appendTextElement(startReply(document, requestId), "status", u"success");
         reply = document.toXmlString();

@@ -57,15 +57,15 @@ SerifonMessageManager::SetDecision SerifonMessageManager::claimSetRequest(const 
                                                                           bool turnOn) {
     platform::ScopedLock guard(messengerLock);
     if (refusedWithoutAsking())
-        return {SetOutcome::refused, false};
+        return {.outcome = SetOutcome::refused};
     const bool syncOnNow = !session.syncOff;
     if (syncOnNow == turnOn)
-        return {SetOutcome::alreadySo, false};
+        return {.outcome = SetOutcome::alreadySo};
     addPendingSyncStatusRequest(requestId, request, turnOn ? panel_ids::kSyncOn : panel_ids::kSyncOff);
     session.prefsUpdateInFlight = true;
     if (!turnOn)
-        return {SetOutcome::turnOff, false};
-    return {SetOutcome::turnOn, enterWaitingForSyncOn()};
+        return {.outcome = SetOutcome::turnOff};
+    return {.outcome = SetOutcome::turnOn, .viewRegistered = enterWaitingForSyncOn()};
 }
 
 AnswerResult SerifonMessageManager::getKernwellFontsSyncStatusRequest(const AppletMessage& message) {
@@ -100,14 +100,14 @@ AnswerResult SerifonMessageManager::setKernwellFontsSyncStatusRequest(const Appl
     // The container is asked last, and only when nothing else refuses.
     const bool turnOn = sync == kRequestOn;
     const SetDecision decision = refusedBeforeAskingTheContainer() || isPanelUIHidden()
-                                     ? SetDecision{SetOutcome::refused, false}
+                                     ? SetDecision{.outcome = SetOutcome::refused}
                                      : claimSetRequest(requestId, message, turnOn);
     switch (decision.outcome) {
         case SetOutcome::refused:
-            sendSetKernwellFontsSyncStatusResponse(false, requestId, message);
+            sendSetKernwellFontsSyncStatusResponse(SetReply::failure, requestId, message);
             break;
         case SetOutcome::alreadySo:
-            sendSetKernwellFontsSyncStatusResponse(true, requestId, message);
+            sendSetKernwellFontsSyncStatusResponse(SetReply::success, requestId, message);
             break;
         case SetOutcome::turnOn:
             logging::panel(logging::kInfo, u"SyncOn Called By External Process");

@@ -13,7 +13,8 @@ namespace {
 
 void writeSyncPreference(SerifonMessageManager& manager, const char16_t* value)
     GD_EXCLUDES(manager.messengerLock) {
-    manager.setPreference(panel_ids::kFontsPrefsAppId, panel_ids::kFontSyncKey, value, true);
+    manager.setPreference(panel_ids::kFontsPrefsAppId, panel_ids::kFontSyncKey, value,
+                          PreferenceScope::global);
 }
 
 }  // namespace
@@ -38,7 +39,7 @@ void SerifonMessageManager::applySyncOn() {
     {
         platform::ScopedLock guard(messengerLock);
         session.syncOff = false;
-        session.defaultSyncPreference = kNoDefaultSyncPending;
+        session.defaultSyncPreference = DefaultSyncPreference::NotYetKnown;
     }
     sendFontsInfoRequest();
     writeSyncPreference(*this, panel_ids::kSyncOn);
@@ -54,8 +55,9 @@ void SerifonMessageManager::applySyncOff(FontListWait wait) {
         if (wait == FontListWait::end)
             view.waitingForFontsInfo = false;
         if (view.uiInstanceIds.empty()) {
-            const GlyphdeckState offState =
-                session.defaultSyncPreference == kDefaultSyncOff ? DefaultSyncOff : GlyphdeckState::SyncOff;
+            const GlyphdeckState offState = session.defaultSyncPreference == DefaultSyncPreference::Off
+                                                ? GlyphdeckState::DefaultSyncOff
+                                                : GlyphdeckState::SyncOff;
             view.currentState = view.previousState = offState;
         }
     }
@@ -64,7 +66,7 @@ void SerifonMessageManager::applySyncOff(FontListWait wait) {
     // the one to show.
     showState();
     platform::ScopedLock guard(messengerLock);
-    session.defaultSyncPreference = kNoDefaultSyncPending;
+    session.defaultSyncPreference = DefaultSyncPreference::NotYetKnown;
 }
 
 void SerifonMessageManager::SyncOn() {
@@ -82,7 +84,7 @@ void SerifonMessageManager::SyncOn() {
 
 bool SerifonMessageManager::enterWaitingForSyncOn() {
     view.waitingForFontsInfo = true;
-    view.currentState = view.previousState = Waiting;
+    view.currentState = view.previousState = GlyphdeckState::Waiting;
     return !view.uiInstanceIds.empty();
 }
 
@@ -147,7 +149,8 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
             logging::kInfo,
             u"Handling UpdatePreferencesResponse from Vexlite - For Requests made by external process");
         requestId = parked.mapped().syncValue == panel_ids::kSyncOn ? syncOnRequestId : syncOffRequestId;
-        sendSetKernwellFontsSyncStatusResponse(success, parked.key(), parked.mapped().requestMessage);
+        sendSetKernwellFontsSyncStatusResponse(success ? SetReply::success : SetReply::failure, parked.key(),
+                                               parked.mapped().requestMessage);
     }
 
     if (!success) {
@@ -156,7 +159,7 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
         bool defaultOff = false;
         {
             platform::ScopedLock guard(messengerLock);
-            defaultOff = session.defaultSyncPreference == kDefaultSyncOff;
+            defaultOff = session.defaultSyncPreference == DefaultSyncPreference::Off;
         }
         if (defaultOff) {
             logging::panel(logging::kWarning,
@@ -164,7 +167,7 @@ void SerifonMessageManager::handleUpdatePreferencesResponse(const std::u16string
             {
                 platform::ScopedLock guard(messengerLock);
                 if (view.uiInstanceIds.empty())
-                    view.currentState = view.previousState = DefaultSyncOff;
+                    view.currentState = view.previousState = GlyphdeckState::DefaultSyncOff;
             }
             showState();
         } else if (requestId == syncOffRequestId) {

@@ -38,12 +38,12 @@ void SerifonMessageManager::startSync() {
 }
 
 void SerifonMessageManager::browseOrStartSync() {
-    GlyphdeckState state = Waiting;
+    GlyphdeckState state = GlyphdeckState::Waiting;
     {
         platform::ScopedLock guard(messengerLock);
         state = view.currentState;
     }
-    if (state == DefaultSyncOff)
+    if (state == GlyphdeckState::DefaultSyncOff)
         startSync();
     else
         openBrowseFontsUrl();

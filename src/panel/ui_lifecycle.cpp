@@ -9,7 +9,7 @@ namespace glyphdeck {
 // The font list is asked for while sync is on and the list is either awaited or never came.
 bool SerifonMessageManager::fontListWanted() {
     platform::ScopedLock guard(messengerLock);
-    return !session.syncOff && (view.currentState == Waiting || !session.fontsInfoReceived);
+    return !session.syncOff && (view.currentState == GlyphdeckState::Waiting || !session.fontsInfoReceived);
 }
 
 AnswerResult SerifonMessageManager::Init(const AppletMessage& message) {
@@ -21,10 +21,10 @@ AnswerResult SerifonMessageManager::Init(const AppletMessage& message) {
     {
         platform::ScopedLock guard(messengerLock);
         if (!session.userContextReceived) {
-            view.currentState = view.previousState = Welcome;
+            view.currentState = view.previousState = GlyphdeckState::Welcome;
             view.waitingForFontsInfo = false;
         } else if (view.currentState != GlyphdeckState::SyncOff) {
-            view.currentState = view.previousState = Waiting;
+            view.currentState = view.previousState = GlyphdeckState::Waiting;
             view.waitingForFontsInfo = true;
         }
         view.uiInstanceIds.clear();
@@ -74,7 +74,8 @@ void SerifonMessageManager::resetFlagsOnReload() {
     {
         platform::ScopedLock guard(messengerLock);
         session.fontsInfoReceived = false;
-        view.currentState = view.previousState = session.userContextReceived ? Waiting : Welcome;
+        view.currentState = view.previousState =
+            session.userContextReceived ? GlyphdeckState::Waiting : GlyphdeckState::Welcome;
         view.waitingForFontsInfo = session.userContextReceived;
         updatesAllowed.store(true);
         view.panelVisible = false;
@@ -91,7 +92,7 @@ AnswerResult SerifonMessageManager::OnUIQuit(const AppletMessage& message) {
 
 void SerifonMessageManager::forgetUiModuleView() {
     updatesAllowed.store(true);
-    view.lastParseCode = kNoParseSinceReset;
+    view.lastParseCode = ParseCode::NoParseSinceReset;
     view.panelVisible = false;
     session.prefsUpdateInFlight = false;
 }
@@ -117,7 +118,7 @@ AnswerResult SerifonMessageManager::ShowView(const std::u16string& payload) {
         platform::ScopedLock guard(messengerLock);
         view.panelVisible = false;
     }
-    sendToRelativeApplet(panel_ids::kShowView, payload, true);
+    sendToRelativeApplet(panel_ids::kShowView, payload, {.flag0 = true});
     return {u"", panel_ids::kSuccess};
 }
 

@@ -118,15 +118,14 @@ void SerifonMessageManager::runWorkerPass(const std::function<void()>& afterScre
     logging::panel(logging::kInfo, u"Updating UI");
     view.fontDataChanged = false;
     try {
-        logging::panel(logging::kInfo, u"Glyphdeck Previous State : %d",
-                       static_cast<int>(view.previousState));
-        logging::panel(logging::kInfo, u"Glyphdeck Current State : %d", static_cast<int>(view.currentState));
+        logging::panel(logging::kInfo, u"Glyphdeck Previous State : %d", view.previousState);
+        logging::panel(logging::kInfo, u"Glyphdeck Current State : %d", view.currentState);
         if (view.currentState != view.previousState) {
             showScreenHoldingLock(shownState());
             view.previousState = view.currentState;
         }
         afterScreenSwitch();
-        if (updatesAllowed.load() && view.lastParseCode != 0) {
+        if (updatesAllowed.load() && view.lastParseCode != ParseCode::NothingParsed) {
             logging::panel(logging::kInfo, u"Updating glyphdeck main view");
             updateFontView(fontFamilies);
         }

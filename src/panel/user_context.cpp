@@ -53,21 +53,22 @@ AnswerResult SerifonMessageManager::UserContextData(const std::u16string& payloa
             }
         } else if (id == kSyncDefaultFeature) {
             // A choice the user made wins over the account's default.
-            const bool userChose =
-                !getPreference(panel_ids::kFontsPrefsAppId, panel_ids::kFontSyncKey, u"", true).empty();
+            const bool userChose = !getPreference(panel_ids::kFontsPrefsAppId, panel_ids::kFontSyncKey, u"",
+                                                  PreferenceScope::global)
+                                        .empty();
             if (userChose) {
                 logging::panel(logging::kInfo, u"UserContextData: User Pref Already present");
                 platform::ScopedLock guard(messengerLock);
-                session.defaultSyncPreference = kNoDefaultSyncPending;
+                session.defaultSyncPreference = DefaultSyncPreference::NotYetKnown;
             } else if (state != panel_ids::kSyncOff) {
                 logging::panel(logging::kInfo, u"UserContextData: Default Fonts Sync is enabled for user");
                 platform::ScopedLock guard(messengerLock);
-                session.defaultSyncPreference = kDefaultSyncOn;
+                session.defaultSyncPreference = DefaultSyncPreference::On;
             } else {
                 logging::panel(logging::kInfo, u"UserContextData: Default Fonts Sync is disabled for user");
                 platform::ScopedLock guard(messengerLock);
-                view.currentState = view.previousState = DefaultSyncOff;
-                session.defaultSyncPreference = kDefaultSyncOff;
+                view.currentState = view.previousState = GlyphdeckState::DefaultSyncOff;
+                session.defaultSyncPreference = DefaultSyncPreference::Off;
             }
         }
     }

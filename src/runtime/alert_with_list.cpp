@@ -3,26 +3,26 @@
 #include "runtime/xml_document.h"
 
 namespace glyphdeck {
-std::u16string alertDialogTypeName(int32_t type) {
+std::u16string alertDialogTypeName(AlertDialogType type) {
     switch (type) {
-        case 0:
+        case AlertDialogType::Float:
             return u"float";
-        case 2:
+        case AlertDialogType::ModalNoTitle:
             return u"modal_noTitle";
-        case 3:
+        case AlertDialogType::ModalNoTitleFloat:
             return u"modal_noTitle_float";
         default:
             return u"modal";
     }
 }
 
-std::u16string alertIconTypeName(int32_t iconType) {
+std::u16string alertIconTypeName(AlertIconType iconType) {
     switch (iconType) {
-        case 1:
+        case AlertIconType::FontsError:
             return u"FontsError";
-        case 2:
+        case AlertIconType::FilesError:
             return u"FilesError";
-        case 4:
+        case AlertIconType::App:
             return u"App";
         default:
             return u"AppsError";

@@ -24,13 +24,29 @@ struct AlertMessage {
     int32_t iconType = 0;
 };
 
+// The dialog's kind, sent as its text.
+enum class AlertDialogType : int32_t {
+    Float = 0,
+    Modal = 1,
+    ModalNoTitle = 2,
+    ModalNoTitleFloat = 3,
+};
+
+// The dialog's icon, sent as its text; 3 has no icon of its own and shows AppsError.
+enum class AlertIconType : int32_t {
+    AppsError = 0,
+    FontsError = 1,
+    FilesError = 2,
+    App = 4,
+};
+
 struct AlertWithListData {
-    int32_t type = 1;
+    AlertDialogType type = AlertDialogType::Modal;
     std::u16string title;
     std::u16string heading;
     std::u16string subHeading;
     std::u16string picture;
-    int32_t iconType = 0;
+    AlertIconType iconType = AlertIconType::AppsError;
     std::u16string onActionMessage;
     std::u16string context;
     bool sendViaMainThread = false;
@@ -42,10 +58,10 @@ struct AlertWithListData {
     std::vector<AlertMessage> messages;
 };
 
-// 0 "float", 2 "modal_noTitle", 3 "modal_noTitle_float", anything else "modal".
-std::u16string alertDialogTypeName(int32_t type);
-// 0 "AppsError", 1 "FontsError", 2 "FilesError", 4 "App", anything else "AppsError".
-std::u16string alertIconTypeName(int32_t iconType);
+// "float", "modal_noTitle", "modal_noTitle_float"; anything else "modal".
+std::u16string alertDialogTypeName(AlertDialogType type);
+// "FontsError", "FilesError", "App"; anything else "AppsError".
+std::u16string alertIconTypeName(AlertIconType iconType);
 // The serialised AlertWithList document; every element is written, also with an empty text.
 std::u16string buildAlertWithListXml(const AlertWithListData& data);
 

@@ -42,7 +42,7 @@ AppletMessage& AppletMessage::operator=(const AppletMessage& other) {
 
 AppletMessage::~AppletMessage() = default;
 
-AppletMessage AppletMessage::fromWire(const HostMessage& wire, bool withPayload) {
+AppletMessage AppletMessage::fromWire(const HostMessage& wire, WirePayload payload) {
     AppletMessage message;
     message.receiverType = wire.receiverType;
     message.receiverId = wire.receiverId;
@@ -52,7 +52,7 @@ AppletMessage AppletMessage::fromWire(const HostMessage& wire, bool withPayload)
     message.senderVersion = wire.senderVersion;
     message.senderInstanceId = wire.senderInstanceId;
     message.messageName = wire.messageName;
-    if (withPayload)
+    if (payload == WirePayload::copy)
         message.payload = wire.payload;
     message.flag0 = wire.flag0;
     message.flag1 = wire.flag1;

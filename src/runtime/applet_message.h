@@ -11,6 +11,15 @@
 
 namespace glyphdeck {
 
+// Whether the copy made on entry takes the payload, or leaves it where the host holds it.
+enum class WirePayload { copy, leave };
+
+// The two flag bytes a sender sets on an outgoing record; what they mean is the host's.
+struct OutgoingFlags {
+    bool flag0 = false;
+    bool flag2 = false;
+};
+
 struct AppletMessage {
     AppletMessage();
     AppletMessage(const AppletMessage& other);
@@ -19,9 +28,9 @@ struct AppletMessage {
     ~AppletMessage();
 
     // The copy made on entry: the nine texts and flag0 to flag2, then the fields the record's
-    // version has; the payload only withPayload (a payload handler reads it where the host holds
+    // version has; the payload unless it is left (a payload handler reads it where the host holds
     // it). REQUIRES: the nine text pointers receiverType to payload are non-null.
-    static AppletMessage fromWire(const HostMessage& wire, bool withPayload = true);
+    static AppletMessage fromWire(const HostMessage& wire, WirePayload payload = WirePayload::copy);
 
     // Fills the wire block (version 4, pointers into this record's strings) and returns it. The
     // pointers stay valid while the record lives unmodified.

@@ -49,10 +49,9 @@ std::u16string AppletMessageManager::deliver(AppletMessage& message) const {
 std::u16string AppletMessageManager::sendBuilt(const std::u16string& receiverType,
                                                const std::u16string& receiverId,
                                                const std::u16string& receiverVersion,
-                                               const std::u16string& name, std::u16string payload, bool flag0,
-                                               bool flag2) {
-    AppletMessage message =
-        built(receiverType, receiverId, receiverVersion, name, std::move(payload), flag0, flag2);
+                                               const std::u16string& name, std::u16string payload,
+                                               OutgoingFlags flags) {
+    AppletMessage message = built(receiverType, receiverId, receiverVersion, name, std::move(payload), flags);
     return sendMessage(message);
 }
 
@@ -60,76 +59,77 @@ std::u16string AppletMessageManager::sendToAppletHoldingLock(const std::u16strin
                                                              const std::u16string& receiverVersion,
                                                              const std::u16string& name,
                                                              std::u16string payload) {
-    AppletMessage message =
-        built(u"Applet", receiverId, receiverVersion, name, std::move(payload), false, false);
+    AppletMessage message = built(u"Applet", receiverId, receiverVersion, name, std::move(payload), {});
     return deliver(message);
 }
 
 AppletMessage AppletMessageManager::built(const std::u16string& receiverType,
                                           const std::u16string& receiverId,
                                           const std::u16string& receiverVersion, const std::u16string& name,
-                                          std::u16string payload, bool flag0, bool flag2) {
+                                          std::u16string payload, OutgoingFlags flags) {
     AppletMessage message;
     message.receiverType = receiverType;
     message.receiverId = receiverId;
     message.receiverVersion = receiverVersion;
     message.messageName = name;
     message.payload = std::move(payload);
-    message.flag0 = flag0 ? 1 : 0;
-    message.flag2 = flag2 ? 1 : 0;
+    message.flag0 = flags.flag0 ? 1 : 0;
+    message.flag2 = flags.flag2 ? 1 : 0;
     return message;
 }
 
 std::u16string AppletMessageManager::sendToCore(const std::u16string& name, const std::u16string& payload) {
-    return sendBuilt(ids::kCoreReceiver, {}, {}, name, payload, false, false);
+    return sendBuilt(ids::kCoreReceiver, {}, {}, name, payload, {});
 }
 
 std::u16string AppletMessageManager::sendToCoreFlagged(const std::u16string& name,
                                                        const std::u16string& payload) {
-    return sendBuilt(ids::kCoreReceiver, {}, {}, name, payload, true, false);
+    return sendBuilt(ids::kCoreReceiver, {}, {}, name, payload, {.flag0 = true});
 }
 
 std::u16string AppletMessageManager::sendToContainer(const std::u16string& name,
                                                      const std::u16string& payload) {
-    return sendBuilt(ids::kContainerReceiver, {}, {}, name, payload, false, false);
+    return sendBuilt(ids::kContainerReceiver, {}, {}, name, payload, {});
 }
 
 std::u16string AppletMessageManager::sendToContainerFlagged(const std::u16string& name,
                                                             const std::u16string& payload) {
-    return sendBuilt(ids::kContainerReceiver, {}, {}, name, payload, true, false);
+    return sendBuilt(ids::kContainerReceiver, {}, {}, name, payload, {.flag0 = true});
 }
 
 std::u16string AppletMessageManager::sendToProcessExe(const std::u16string& name,
                                                       const std::u16string& payload) {
-    return sendBuilt(ids::kProcessExeReceiver, {}, {}, name, payload, false, false);
+    return sendBuilt(ids::kProcessExeReceiver, {}, {}, name, payload, {});
 }
 
 std::u16string AppletMessageManager::sendToProcessExeFlagged(const std::u16string& name,
-                                                             const std::u16string& payload, bool flag) {
-    return sendBuilt(ids::kProcessExeReceiver, {}, {}, name, payload, true, flag);
+                                                             const std::u16string& payload, Flag2 flag2) {
+    return sendBuilt(ids::kProcessExeReceiver, {}, {}, name, payload,
+                     {.flag0 = true, .flag2 = flag2 == Flag2::set});
 }
 
 std::u16string AppletMessageManager::sendToApplet(const std::u16string& receiverId,
                                                   const std::u16string& receiverVersion,
                                                   const std::u16string& name, std::u16string payload) {
-    return sendBuilt(ids::kAppletReceiver, receiverId, receiverVersion, name, std::move(payload), false,
-                     false);
+    return sendBuilt(ids::kAppletReceiver, receiverId, receiverVersion, name, std::move(payload), {});
 }
 
 std::u16string AppletMessageManager::sendToAppletFlagged(const std::u16string& receiverId,
                                                          const std::u16string& receiverVersion,
                                                          const std::u16string& name,
                                                          const std::u16string& payload) {
-    return sendBuilt(ids::kAppletReceiver, receiverId, receiverVersion, name, payload, true, false);
+    return sendBuilt(ids::kAppletReceiver, receiverId, receiverVersion, name, payload, {.flag0 = true});
 }
 
 std::u16string AppletMessageManager::sendToRelativeApplet(const std::u16string& name,
-                                                          const std::u16string& payload, bool flag) {
+                                                          const std::u16string& payload,
+                                                          OutgoingFlags flags) {
     AppletMessage message;
     message.receiverType = ids::kAppletReceiver;
     message.messageName = name;
     message.payload = payload;
-    message.flag0 = flag ? 1 : 0;
+    message.flag0 = flags.flag0 ? 1 : 0;
+    message.flag2 = flags.flag2 ? 1 : 0;
     return sendToRelative(message);
 }
 

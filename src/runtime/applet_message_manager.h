@@ -28,6 +28,9 @@ struct AppletIdentity {
     HostFunctions hostFunctions;
 };
 
+// Whether sendToProcessExeFlagged sets flag2 beside flag0.
+enum class Flag2 { clear, set };
+
 class AppletMessageManager {
   public:
     AppletMessageManager() = default;
@@ -58,8 +61,9 @@ class AppletMessageManager {
         GD_EXCLUDES(messengerLock);
     virtual std::u16string sendToProcessExe(const std::u16string& name, const std::u16string& payload)
         GD_EXCLUDES(messengerLock);
+    // flag0 set; flag2 as asked.
     virtual std::u16string sendToProcessExeFlagged(const std::u16string& name, const std::u16string& payload,
-                                                   bool flag) GD_EXCLUDES(messengerLock);
+                                                   Flag2 flag2) GD_EXCLUDES(messengerLock);
     // The payload is taken by value: a large one is moved into the outgoing record, not copied.
     virtual std::u16string sendToApplet(const std::u16string& receiverId,
                                         const std::u16string& receiverVersion, const std::u16string& name,
@@ -69,7 +73,7 @@ class AppletMessageManager {
                                                const std::u16string& name, const std::u16string& payload)
         GD_EXCLUDES(messengerLock);
     virtual std::u16string sendToRelativeApplet(const std::u16string& name, const std::u16string& payload,
-                                                bool flag) GD_EXCLUDES(messengerLock);
+                                                OutgoingFlags flags) GD_EXCLUDES(messengerLock);
     // Forwards a copy of message to the related applet, asking the core for the relation while its
     // name is unknown. Host threads only.
     virtual std::u16string sendToRelative(const AppletMessage& message) GD_EXCLUDES(messengerLock);
@@ -108,10 +112,10 @@ class AppletMessageManager {
 
     std::u16string sendBuilt(const std::u16string& receiverType, const std::u16string& receiverId,
                              const std::u16string& receiverVersion, const std::u16string& name,
-                             std::u16string payload, bool flag0, bool flag2) GD_EXCLUDES(messengerLock);
+                             std::u16string payload, OutgoingFlags flags) GD_EXCLUDES(messengerLock);
     static AppletMessage built(const std::u16string& receiverType, const std::u16string& receiverId,
                                const std::u16string& receiverVersion, const std::u16string& name,
-                               std::u16string payload, bool flag0, bool flag2);
+                               std::u16string payload, OutgoingFlags flags);
     // Fills empty sender fields with the applet's identity, then sends.
     std::u16string deliver(AppletMessage& message) const;
 };

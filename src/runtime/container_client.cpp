@@ -11,40 +11,40 @@ ContainerClient::ContainerClient(ContainerClientIds ids, const HostFunctions* se
     : ids(std::move(ids)), sendSlot(sendSlot), withClientInfo(hasClientInfo) {}
 
 void ContainerClient::sendRequest(const platform::ReentrantLock&, std::u16string& answer,
-                                  const std::u16string& name, const std::u16string& payload, bool flag0,
-                                  bool flag2, bool useAltReceiver) const {
-    AppletMessage message = request(name, flag0, flag2, useAltReceiver);
+                                  const std::u16string& name, const std::u16string& payload,
+                                  ContainerRequestFlags flags) const {
+    AppletMessage message = request(name, flags);
     message.payload = payload;
     answer = hostSend(sendSlot, message);
 }
 
 void ContainerClient::sendSecretRequest(const platform::ReentrantLock&, std::u16string& answer,
-                                        const std::u16string& name, const std::u16string& payload, bool flag0,
-                                        bool flag2, bool useAltReceiver) const {
-    AppletMessage message = request(name, flag0, flag2, useAltReceiver);
+                                        const std::u16string& name, const std::u16string& payload,
+                                        ContainerRequestFlags flags) const {
+    AppletMessage message = request(name, flags);
     const ScopedWipe wipeCopy(message.payload);
     message.payload = payload;
     answer = hostSend(sendSlot, message);
 }
 
-AppletMessage ContainerClient::request(const std::u16string& name, bool flag0, bool flag2,
-                                       bool useAltReceiver) const {
+AppletMessage ContainerClient::request(const std::u16string& name, ContainerRequestFlags flags) const {
     AppletMessage message;
-    message.receiverId = useAltReceiver && !ids.altReceiverId.empty() ? ids.altReceiverId : ids.receiverId;
+    message.receiverId =
+        flags.useAltReceiver && !ids.altReceiverId.empty() ? ids.altReceiverId : ids.receiverId;
     message.receiverVersion = ids.receiverVersion;
     message.receiverType = ids.receiverType.empty() ? std::u16string(ids::kAppletReceiver) : ids.receiverType;
     message.senderId = ids.senderId;
     message.senderVersion = ids.senderVersion;
     message.senderInstanceId = ids.senderInstanceId;
     message.messageName = name;
-    message.flag0 = flag0 ? 1 : 0;
-    message.flag2 = flag2 ? 1 : 0;
+    message.flag0 = flags.flag0 ? 1 : 0;
+    message.flag2 = flags.flag2 ? 1 : 0;
     return message;
 }
 
 bool ContainerClient::showProxyDialog(const platform::ReentrantLock& stateLock) const {
     std::u16string answer;
-    sendRequest(stateLock, answer, ids::kShowProxyDialog, u"<container/>", true, false, false);
+    sendRequest(stateLock, answer, ids::kShowProxyDialog, u"<container/>", {.flag0 = true});
     return answer == u"true";
 }
 
@@ -59,7 +59,7 @@ bool ContainerClient::changeNotificationIconHoldingLock(const platform::Reentran
 }
 
 bool ContainerClient::sendIcon(const NotificationIconData& data) const {
-    AppletMessage message = request(ids::kChangeNotificationIcon, true, false, false);
+    AppletMessage message = request(ids::kChangeNotificationIcon, {.flag0 = true});
     message.payload = buildNotificationIconXml(data);
     return hostSend(sendSlot, message) == u"true";
 }
@@ -68,17 +68,17 @@ void ContainerClient::getClientInfo(std::array<std::u16string, 3>& info) const {
     info = {ids.senderId, ids.senderVersion, ids.senderInstanceId};
 }
 
-std::u16string notificationIconTypeName(int32_t iconType) {
+std::u16string notificationIconTypeName(NotificationIconType iconType) {
     switch (iconType) {
-        case kSyncIcon:
+        case NotificationIconType::Sync:
             return u"sync";
-        case kSyncErrorIcon:
+        case NotificationIconType::SyncError:
             return u"syncerror";
-        case kBadgeIcon:
+        case NotificationIconType::Badge:
             return u"badge";
-        case kSyncPausedIcon:
+        case NotificationIconType::SyncPaused:
             return u"syncpaused";
-        case kOfflineIcon:
+        case NotificationIconType::Offline:
             return u"offline";
         default:
             return u"normal";

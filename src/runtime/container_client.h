@@ -25,17 +25,27 @@ struct ContainerClientIds {
     std::u16string receiverType{};  // empty means "Applet"
 };
 
-// Tray icon types; any value without a name of its own, the panel's 5 included, shows the normal icon.
-inline constexpr int32_t kSyncIcon = 0;
-inline constexpr int32_t kSyncErrorIcon = 1;
-inline constexpr int32_t kBadgeIcon = 2;
-inline constexpr int32_t kSyncPausedIcon = 3;
-inline constexpr int32_t kOfflineIcon = 4;
-inline constexpr int32_t kNormalIcon = 5;
+// Tray icon types; any value without a name of its own, Normal included, shows the normal icon.
+enum class NotificationIconType : int32_t {
+    Sync = 0,
+    SyncError = 1,
+    Badge = 2,
+    SyncPaused = 3,
+    Offline = 4,
+    Normal = 5,
+};
+
+// The flag bytes of a request to the container, and whether it goes to the alternative receiver
+// (when there is one).
+struct ContainerRequestFlags {
+    bool flag0 = false;
+    bool flag2 = false;
+    bool useAltReceiver = false;
+};
 
 // The tray icon request.
 struct NotificationIconData {
-    int32_t iconType = 0;
+    NotificationIconType iconType = NotificationIconType::Sync;
     bool showCount = false;
     int32_t count = 0;
 };
@@ -48,13 +58,13 @@ class ContainerClient {
 
     // Sends one request and stores the host's answer (empty when none) in answer.
     virtual void sendRequest(const platform::ReentrantLock& stateLock, std::u16string& answer,
-                             const std::u16string& name, const std::u16string& payload, bool flag0,
-                             bool flag2, bool useAltReceiver) const GD_EXCLUDES(stateLock);
+                             const std::u16string& name, const std::u16string& payload,
+                             ContainerRequestFlags flags) const GD_EXCLUDES(stateLock);
     // sendRequest for a payload that carries a secret: the record's copy of it is wiped once the host
     // has answered.
     void sendSecretRequest(const platform::ReentrantLock& stateLock, std::u16string& answer,
-                           const std::u16string& name, const std::u16string& payload, bool flag0, bool flag2,
-                           bool useAltReceiver) const GD_EXCLUDES(stateLock);
+                           const std::u16string& name, const std::u16string& payload,
+                           ContainerRequestFlags flags) const GD_EXCLUDES(stateLock);
 
     // True exactly when the container answers "true".
     bool showProxyDialog(const platform::ReentrantLock& stateLock) const GD_EXCLUDES(stateLock);
@@ -69,7 +79,7 @@ class ContainerClient {
 
   private:
     // A request to the container without its payload.
-    AppletMessage request(const std::u16string& name, bool flag0, bool flag2, bool useAltReceiver) const;
+    AppletMessage request(const std::u16string& name, ContainerRequestFlags flags) const;
     bool sendIcon(const NotificationIconData& data) const;
 
     const ContainerClientIds ids;
@@ -77,7 +87,7 @@ class ContainerClient {
     const bool withClientInfo;
 };
 
-std::u16string notificationIconTypeName(int32_t iconType);
+std::u16string notificationIconTypeName(NotificationIconType iconType);
 // The "ChangeNotificationIcon" payload.
 std::u16string buildNotificationIconXml(const NotificationIconData& data);
 

@@ -90,7 +90,7 @@ GLYPHDECK_EXPORT const char16_t* processMessage(const HostMessage* message, Answ
         return kInvalidArguments;
     try {
         // A font list is most of its record: a payload handler reads it where the host holds it.
-        AppletMessage incoming = AppletMessage::fromWire(*message, false);
+        AppletMessage incoming = AppletMessage::fromWire(*message, WirePayload::leave);
         const std::u16string_view payload = wireText(message->payload);
         if (!servesPayload(incoming.messageName))
             incoming.payload = payload;

@@ -37,6 +37,12 @@ inline const char16_t* logArg(const char16_t* text) {
 inline int logArg(int value) {
     return value;
 }
+// An enumeration's number, as %d prints it.
+template <typename Enum>
+requires std::is_enum_v<Enum>
+inline int logArg(Enum value) {
+    return static_cast<int>(value);
+}
 
 // Lines written on this thread while an instance lives wait in it, their arguments copied, and reach
 // the host when release() is called or the instance ends. Tags, function names and formats are the
@@ -86,6 +92,9 @@ class DeferredLines {
     }
     uint32_t store(const std::u16string& text) { return store(std::u16string_view(text)); }
     static uint32_t store(int value) { return static_cast<uint32_t>(value); }
+    template <typename Enum>
+    requires std::is_enum_v<Enum>
+    static uint32_t store(Enum value) { return store(logArg(value)); }
 
     static const char16_t* textAt(uint32_t offset, const char16_t* texts) {
         return offset == kNullText ? nullptr : texts + offset;

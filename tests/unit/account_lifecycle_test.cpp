@@ -43,16 +43,16 @@ class AccountLifecycleTest : public testing::LifecycleFixture {
                std::u16string(internals(m).webLinks.proxyPassword.view()) + u"] link " +
                number(static_cast<int>(internals(m).webLinks.lastURLClicked)) + u" [" +
                internals(m).webLinks.lastFamilyUrl + u"|" + internals(m).webLinks.lastErrorLinkUrl +
-               u"] state " + number(internals(m).view.currentState) + u"/" +
-               number(internals(m).view.previousState) + u" allowed " +
+               u"] state " + number(static_cast<int>(internals(m).view.currentState)) + u"/" +
+               number(static_cast<int>(internals(m).view.previousState)) + u" allowed " +
                number(internals(m).updatesAllowed.load()) + u" waiting " +
                number(internals(m).view.waitingForFontsInfo) + u" parse " +
-               number(internals(m).view.lastParseCode) + u" visible " +
+               number(static_cast<int>(internals(m).view.lastParseCode)) + u" visible " +
                number(internals(m).view.panelVisible) + u" syncOff " + number(internals(m).session.syncOff) +
                u" loading " + number(internals(m).session.fontsLoadingEnabled) + u" enabled " +
                number(internals(m).session.glyphdeckEnabled) + u" initialized " +
                number(internals(m).view.uiInitialized) + u" default " +
-               number(internals(m).session.defaultSyncPreference) + u" changed " +
+               number(static_cast<int>(internals(m).session.defaultSyncPreference)) + u" changed " +
                number(internals(m).view.fontDataChanged) + u" inFlight " +
                number(internals(m).session.prefsUpdateInFlight) + u" freeze " +
                number(internals(m).deployment.freezePanel) + u" context " +
@@ -71,8 +71,8 @@ constexpr const char16_t* kSignInWithProxy =
 TEST_F(AccountLifecycleTest, SignInBeforeUserContextGreets) {
     internals(manager).view.uiInitialized = true;
     internals(manager).view.uiInstanceIds = {u"A"};
-    internals(manager).view.currentState = Synced;
-    internals(manager).view.previousState = SyncOff;
+    internals(manager).view.currentState = GlyphdeckState::Synced;
+    internals(manager).view.previousState = GlyphdeckState::SyncOff;
 
     EXPECT_EQ(signIn(u"<SignInData/>"), u"Success");
     EXPECT_EQ(peerTraffic(), u"Glyphdeck_UI SWITCH_SCREEN WelcomeScreen\n");
@@ -86,7 +86,7 @@ TEST_F(AccountLifecycleTest, SignInAfterUserContextLeavesTheScreenToThePreferenc
     internals(manager).view.uiInitialized = true;
     internals(manager).view.uiInstanceIds = {u"A"};
     internals(manager).session.userContextReceived = true;
-    internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+    internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::Synced;
     internals(manager).view.waitingForFontsInfo = false;
 
     EXPECT_EQ(signIn(u"<SignInData/>"), u"Success");
@@ -143,18 +143,18 @@ TEST_F(AccountLifecycleTest, TheProxyPasswordReachesNoLogLineAndNoMessage) {
 
 TEST_F(AccountLifecycleTest, ServiceStartResendsTheSyncSettingInOfflineMode) {
     struct Case {
-        int32_t defaultSync;
+        DefaultSyncPreference defaultSync;
         std::optional<std::u16string> storedFontSync;
         bool visible;
         const char16_t* status;  // nullptr: no request
     };
     const Case cases[] = {
-        {kDefaultSyncOff, u"ON", true, u"OFF"},
-        {kDefaultSyncOn, u"OFF", true, u"ON"},
-        {kNoDefaultSyncPending, std::nullopt, true, u"ON"},
-        {kNoDefaultSyncPending, u"ON", true, u"ON"},
-        {kNoDefaultSyncPending, u"OFF", true, u"OFF"},
-        {kDefaultSyncOn, std::nullopt, false, nullptr},
+        {DefaultSyncPreference::Off, u"ON", true, u"OFF"},
+        {DefaultSyncPreference::On, u"OFF", true, u"ON"},
+        {DefaultSyncPreference::NotYetKnown, std::nullopt, true, u"ON"},
+        {DefaultSyncPreference::NotYetKnown, u"ON", true, u"ON"},
+        {DefaultSyncPreference::NotYetKnown, u"OFF", true, u"OFF"},
+        {DefaultSyncPreference::On, std::nullopt, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.defaultSync) + (c.visible ? " visible" : " hidden"));
@@ -188,7 +188,7 @@ TEST_F(AccountLifecycleTest, OfflineModeNeedsTheServiceStillRunning) {
 
 TEST_F(AccountLifecycleTest, ServiceStopOnlyClearsTheRunningFlag) {
     internals(manager).service.tandrelRunning = true;
-    internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+    internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::Synced;
     const std::u16string before = viewState();
     EXPECT_EQ(manager.tandrelTerminated(u"").status, std::u16string(u"Success"));
     EXPECT_FALSE(internals(manager).service.tandrelRunning);
@@ -212,15 +212,15 @@ TEST_F(AccountLifecycleTest, SignOutReturnsToAFreshPanel) {
     internals(manager).webLinks.lastURLClicked = LinkKind::ManageFonts;
     internals(manager).webLinks.lastFamilyUrl = u"https://kernwell.example/fonts/alder";
     internals(manager).webLinks.lastErrorLinkUrl = u"https://kernwell.example/help";
-    internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+    internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::Synced;
     internals(manager).updatesAllowed = false;
     internals(manager).view.waitingForFontsInfo = false;
-    internals(manager).view.lastParseCode = 1;
+    internals(manager).view.lastParseCode = ParseCode::ConflictMet;
     internals(manager).view.panelVisible = true;
     internals(manager).session.syncOff = false;
     internals(manager).session.fontsLoadingEnabled = true;
     internals(manager).session.glyphdeckEnabled = false;
-    internals(manager).session.defaultSyncPreference = kDefaultSyncOff;
+    internals(manager).session.defaultSyncPreference = DefaultSyncPreference::Off;
     internals(manager).view.fontDataChanged = true;
     internals(manager).session.prefsUpdateInFlight = true;
     internals(manager).deployment.freezePanel = true;

@@ -26,12 +26,12 @@ TEST(AlertWithList, EmptyRecordWritesEveryElementInTheContainersOrder) {
 
 TEST(AlertWithList, FilledRecordWithItems) {
     AlertWithListData data;
-    data.type = 0;
+    data.type = AlertDialogType::Float;
     data.title = u"T";
     data.heading = u"H";
     data.subHeading = u"S";
     data.picture = u"P";
-    data.iconType = 1;
+    data.iconType = AlertIconType::FontsError;
     data.onActionMessage = u"ErrorDialogCallBack";
     data.context = u"<ctx a=\"1\"/>";
     data.sendViaMainThread = true;
@@ -60,16 +60,23 @@ TEST(AlertWithList, FilledRecordWithItems) {
 }
 
 TEST(AlertWithList, TypeAndIconNames) {
-    const std::pair<int32_t, const char16_t*> dialogTypes[] = {
-        {0, u"float"},  {1, u"modal"}, {2, u"modal_noTitle"}, {3, u"modal_noTitle_float"},
-        {-1, u"modal"}, {9, u"modal"}};
+    const std::pair<AlertDialogType, const char16_t*> dialogTypes[] = {
+        {AlertDialogType::Float, u"float"},
+        {AlertDialogType::Modal, u"modal"},
+        {AlertDialogType::ModalNoTitle, u"modal_noTitle"},
+        {AlertDialogType::ModalNoTitleFloat, u"modal_noTitle_float"},
+        {AlertDialogType{-1}, u"modal"},
+        {AlertDialogType{9}, u"modal"}};
     for (const auto& [type, name] : dialogTypes)
-        EXPECT_EQ(alertDialogTypeName(type), name) << type;
-    const std::pair<int32_t, const char16_t*> iconTypes[] = {{0, u"AppsError"},  {1, u"FontsError"},
-                                                             {2, u"FilesError"}, {3, u"AppsError"},
-                                                             {4, u"App"},        {-7, u"AppsError"}};
+        EXPECT_EQ(alertDialogTypeName(type), name) << static_cast<int>(type);
+    const std::pair<AlertIconType, const char16_t*> iconTypes[] = {{AlertIconType::AppsError, u"AppsError"},
+                                                                   {AlertIconType::FontsError, u"FontsError"},
+                                                                   {AlertIconType::FilesError, u"FilesError"},
+                                                                   {AlertIconType{3}, u"AppsError"},
+                                                                   {AlertIconType::App, u"App"},
+                                                                   {AlertIconType{-7}, u"AppsError"}};
     for (const auto& [type, name] : iconTypes)
-        EXPECT_EQ(alertIconTypeName(type), name) << type;
+        EXPECT_EQ(alertIconTypeName(type), name) << static_cast<int>(type);
 }
 
 }  // namespace

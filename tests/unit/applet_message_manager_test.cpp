@@ -248,12 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
                    u"v4 Container // <- Glyphdeck_BL/2.5/inst-7 N f1100000"},
         FamilyCase{u"ProcessExe", [](AppletMessageManager& m) { return m.sendToProcessExe(u"N", u"<p/>"); },
                    u"v4 ProcessExe // <- Glyphdeck_BL/2.5/inst-7 N f0100000"},
-        FamilyCase{u"ProcessExeFlaggedTrue",
-                   [](AppletMessageManager& m) { return m.sendToProcessExeFlagged(u"N", u"<p/>", true); },
-                   u"v4 ProcessExe // <- Glyphdeck_BL/2.5/inst-7 N f1110000"},
-        FamilyCase{u"ProcessExeFlaggedFalse",
-                   [](AppletMessageManager& m) { return m.sendToProcessExeFlagged(u"N", u"<p/>", false); },
-                   u"v4 ProcessExe // <- Glyphdeck_BL/2.5/inst-7 N f1100000"},
+        FamilyCase{
+            u"ProcessExeFlaggedTrue",
+            [](AppletMessageManager& m) { return m.sendToProcessExeFlagged(u"N", u"<p/>", Flag2::set); },
+            u"v4 ProcessExe // <- Glyphdeck_BL/2.5/inst-7 N f1110000"},
+        FamilyCase{
+            u"ProcessExeFlaggedFalse",
+            [](AppletMessageManager& m) { return m.sendToProcessExeFlagged(u"N", u"<p/>", Flag2::clear); },
+            u"v4 ProcessExe // <- Glyphdeck_BL/2.5/inst-7 N f1100000"},
         FamilyCase{u"Applet",
                    [](AppletMessageManager& m) { return m.sendToApplet(u"R", u"1.0", u"N", u"<p/>"); },
                    u"v4 Applet R/1.0/ <- Glyphdeck_BL/2.5/inst-7 N f0100000"},
@@ -267,7 +269,7 @@ TEST_F(SendTest, WithoutSendFunctionEverySendAnswersEmpty) {
     const HostInterface noSend{};
     silent.initialize(kArgs, &noSend);
     EXPECT_EQ(silent.sendToApplet(u"R", u"1.0", u"N", u""), u"");
-    EXPECT_EQ(silent.sendToRelativeApplet(u"N", u"", true), u"");
+    EXPECT_EQ(silent.sendToRelativeApplet(u"N", u"", {.flag0 = true}), u"");
     EXPECT_TRUE(host.sent().empty());
 }
 
@@ -276,8 +278,8 @@ class RelativeTest : public SendTest {
   protected:
     std::u16string twoForwards(std::optional<std::u16string> relation) {
         host.answer(u"", u"GetAppletRelation", std::move(relation));
-        manager.sendToRelativeApplet(u"Open", u"<a/>", true);
-        manager.sendToRelativeApplet(u"Close", u"", false);
+        manager.sendToRelativeApplet(u"Open", u"<a/>", {.flag0 = true});
+        manager.sendToRelativeApplet(u"Close", u"", {});
         std::u16string routes;
         for (const auto& record : host.sent())
             routes += record.route() + u"\n";

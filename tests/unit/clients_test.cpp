@@ -95,7 +95,8 @@ TEST_F(ContainerClientTest, ShowProxyDialogRequest) {
 }
 
 TEST_F(ContainerClientTest, NotificationIconRequest) {
-    client.changeNotificationIcon(stateLock, {2, true, 12});
+    client.changeNotificationIcon(stateLock,
+                                  {.iconType = NotificationIconType::Badge, .showCount = true, .count = 12});
     EXPECT_EQ(host.last().route(),
               u"v4 Applet Z4Container_BL/1.0/ <- Glyphdeck_BL/1.0/inst-7 ChangeNotificationIcon f1100000");
     EXPECT_EQ(host.last().payload,
@@ -110,7 +111,7 @@ struct IconCase {
 };
 
 void PrintTo(const IconCase& c, std::ostream* os) {
-    *os << c.data.iconType << (c.data.showCount ? " shown " : " hidden ") << c.data.count;
+    *os << static_cast<int>(c.data.iconType) << (c.data.showCount ? " shown " : " hidden ") << c.data.count;
 }
 
 class NotificationIconPayloadTest : public ::testing::TestWithParam<IconCase> {};
@@ -122,22 +123,22 @@ TEST_P(NotificationIconPayloadTest, Payload) {
 INSTANTIATE_TEST_SUITE_P(
     Icons, NotificationIconPayloadTest,
     ::testing::Values(
-        IconCase{{0, false, 0},
+        IconCase{{.iconType = NotificationIconType::Sync},
                  u"<NotificationIconData><iconType>sync</iconType><showCount>false</showCount>"
                  u"<count>0</count></NotificationIconData>"},
-        IconCase{{1, false, -7},
+        IconCase{{.iconType = NotificationIconType::SyncError, .count = -7},
                  u"<NotificationIconData><iconType>syncerror</iconType><showCount>false</showCount>"
                  u"<count>-7</count></NotificationIconData>"},
-        IconCase{{3, true, 1},
+        IconCase{{.iconType = NotificationIconType::SyncPaused, .showCount = true, .count = 1},
                  u"<NotificationIconData><iconType>syncpaused</iconType><showCount>true</showCount>"
                  u"<count>1</count></NotificationIconData>"},
-        IconCase{{4, false, 0},
+        IconCase{{.iconType = NotificationIconType::Offline},
                  u"<NotificationIconData><iconType>offline</iconType><showCount>false</showCount>"
                  u"<count>0</count></NotificationIconData>"},
-        IconCase{{5, false, 0},
+        IconCase{{.iconType = NotificationIconType::Normal},
                  u"<NotificationIconData><iconType>normal</iconType><showCount>false</showCount>"
                  u"<count>0</count></NotificationIconData>"},
-        IconCase{{-1, false, 0},
+        IconCase{{.iconType = NotificationIconType{-1}},
                  u"<NotificationIconData><iconType>normal</iconType><showCount>false</showCount>"
                  u"<count>0</count></NotificationIconData>"}));
 
@@ -158,10 +159,10 @@ TEST(ContainerClient, SendRequestReceiverChoice) {
                                 .receiverVersion = u"3"},
                                host.functions());
     std::u16string answer = u"old";
-    withAlt.sendRequest(stateLock, answer, u"N", u"p", false, true, true);
+    withAlt.sendRequest(stateLock, answer, u"N", u"p", {.flag2 = true, .useAltReceiver = true});
     EXPECT_EQ(answer, u"");
-    withAlt.sendRequest(stateLock, answer, u"N", u"p", false, false, false);
-    withoutAlt.sendRequest(stateLock, answer, u"N", u"p", true, false, true);
+    withAlt.sendRequest(stateLock, answer, u"N", u"p", {});
+    withoutAlt.sendRequest(stateLock, answer, u"N", u"p", {.flag0 = true, .useAltReceiver = true});
     ASSERT_EQ(host.sent().size(), 3u);
     EXPECT_EQ(host.sent()[0].route(), u"v4 Container Alt/3/ <- S/2/i N f0110000");
     EXPECT_EQ(host.sent()[1].route(), u"v4 Container Main/3/ <- S/2/i N f0100000");
@@ -171,7 +172,7 @@ TEST(ContainerClient, SendRequestReceiverChoice) {
 TEST_F(ContainerClientTest, SendRequestHandsBackTheAnswer) {
     host.answer(u"Z4Container_BL", u"OpenXAMJumpURL", u"190");
     std::u16string answer;
-    client.sendRequest(stateLock, answer, u"OpenXAMJumpURL", u"<JumpUrlData/>", false, false, false);
+    client.sendRequest(stateLock, answer, u"OpenXAMJumpURL", u"<JumpUrlData/>", {.flag0 = false});
     EXPECT_EQ(answer, u"190");
 }
 

@@ -113,7 +113,7 @@ TEST_F(DeploymentTest, PinsShowOnlyWhileThePanelIsNotVisible) {
 
 TEST_F(DeploymentTest, HidingAPinIsSentWhateverThePanelShows) {
     internals(manager).view.panelVisible = true;
-    manager.setPinStatus(u"showBadge", false);
+    manager.setPinStatus(u"showBadge", SerifonMessageManager::Pin::hide);
     EXPECT_EQ(sentNames(), u"SetPinStatus");
     EXPECT_EQ(logText(), u"30 SerifonBL/GLYPHDECK// Request to change showBadge status\n");
 }

@@ -43,7 +43,7 @@ class FontAgentProtocolTest : public testing::LifecycleFixture {
         std::u16string text;
         for (const auto& [key, family] : internals(manager).fontFamilies) {
             text += key + u" {" + family.familyName + u"|" + family.nonLocalizedName + u"|" +
-                    family.familyURL + u"} " + number(family.currStatus) +
+                    family.familyURL + u"} " + number(static_cast<int>(family.currStatus)) +
                     (family.updated ? u" updated" : u"") + u" [";
             for (const Font& font : family.fonts)
                 text +=
@@ -84,9 +84,9 @@ class FontAgentProtocolTest : public testing::LifecycleFixture {
 
 struct ParseCase {
     const char* name;
-    int mode;
+    FontMessageKind kind;
     std::u16string text;
-    int code;
+    ParseCode code;
     const char16_t* families;
 };
 
@@ -97,7 +97,7 @@ void PrintTo(const ParseCase& c, std::ostream* os) {
 class ParseCodeTest : public FontAgentProtocolTest, public ::testing::WithParamInterface<ParseCase> {};
 
 TEST_P(ParseCodeTest, GivesTheCodeOfTheLastFailureMet) {
-    EXPECT_EQ(manager.parseFontsInfo(GetParam().text, GetParam().mode), GetParam().code);
+    EXPECT_EQ(manager.parseFontsInfo(GetParam().text, GetParam().kind), GetParam().code);
     EXPECT_EQ(families(), GetParam().families);
 }
 
@@ -106,49 +106,57 @@ const std::u16string kSerif = familyProperties(u"Serif");
 INSTANTIATE_TEST_SUITE_P(
     Messages, ParseCodeTest,
     ::testing::Values(
-        ParseCase{"EmptyFontListIsParsed", 1, fontsInfo(u""), 3, u""},
-        ParseCase{"PushWithoutFontsIsNothing", 0, u"<push><other/></push>", 0, u""},
-        ParseCase{"PushWithAFont", 0, u"<push>" + fontXml(u"a", u"activated", kSerif.c_str()) + u"</push>", 3,
-                  u"Serif {Serif|Serif|} 2 updated [a Serif Regular activated]\n"},
+        ParseCase{"EmptyFontListIsParsed", FontMessageKind::FontsInfo, fontsInfo(u""), ParseCode::FontsParsed,
+                  u""},
+        ParseCase{"PushWithoutFontsIsNothing", FontMessageKind::Push, u"<push><other/></push>",
+                  ParseCode::NothingParsed, u""},
+        ParseCase{"PushWithAFont", FontMessageKind::Push,
+                  u"<push>" + fontXml(u"a", u"activated", kSerif.c_str()) + u"</push>",
+                  ParseCode::FontsParsed, u"Serif {Serif|Serif|} 2 updated [a Serif Regular activated]\n"},
         ParseCase{
-            "ConflictThenDownloadFailed", 1,
+            "ConflictThenDownloadFailed", FontMessageKind::FontsInfo,
             fontsInfo(fontXml(u"a", u"conflict", kSerif.c_str()) +
                       fontXml(u"b", u"downloadFailed", kSerif.c_str()) +
                       fontXml(u"c", u"activated", kSerif.c_str())),
-            2,
+            ParseCode::DownloadFailedMet,
             u"Serif {Serif|Serif|} 3 updated [a Serif Regular conflict, b Serif Regular downloadFailed, c "
             u"Serif Regular activated] a=conflict b=downloadFailed\n"},
         ParseCase{
-            "DownloadFailedThenConflict", 0,
+            "DownloadFailedThenConflict", FontMessageKind::Push,
             u"<push>" + fontXml(u"b", u"downloadFailed", kSerif.c_str()) +
                 fontXml(u"a", u"conflict", kSerif.c_str()) + fontXml(u"c", u"activated", kSerif.c_str()) +
                 u"</push>",
-            1,
+            ParseCode::ConflictMet,
             u"Serif {Serif|Serif|} 3 updated [b Serif Regular downloadFailed, a Serif Regular conflict, c "
             u"Serif Regular activated] a=conflict b=downloadFailed\n"},
         // The font list is looked for anywhere in the text, under any fontsInfo element.
-        ParseCase{"FontsUnderAnyFontsInfo", 1,
+        ParseCase{"FontsUnderAnyFontsInfo", FontMessageKind::FontsInfo,
                   u"<response><x>" + fontsInfo(fontXml(u"a", u"activated", kSerif.c_str())) + u"</x>" +
                       fontsInfo(fontXml(u"b", u"activated", kSerif.c_str())) + u"</response>",
-                  3,
+                  ParseCode::FontsParsed,
                   u"Serif {Serif|Serif|} 2 updated [a Serif Regular activated, b Serif Regular activated]\n"},
-        ParseCase{"PushFontsOfTheWrongModeAreNotRead", 1,
-                  u"<push>" + fontXml(u"a", u"activated", kSerif.c_str()) + u"</push>", 3, u""},
-        ParseCase{"OtherModeReadsNothing", 2, fontsInfo(fontXml(u"a", u"activated", kSerif.c_str())), 0, u""},
-        ParseCase{"EmptyText", 1, u"", 0, u""},
-        ParseCase{"MalformedText", 0, u"<push>" + fontXml(u"a", u"activated", kSerif.c_str()), 0, u""},
+        ParseCase{"PushFontsOfTheWrongModeAreNotRead", FontMessageKind::FontsInfo,
+                  u"<push>" + fontXml(u"a", u"activated", kSerif.c_str()) + u"</push>",
+                  ParseCode::FontsParsed, u""},
+        ParseCase{"OtherModeReadsNothing", FontMessageKind{2},
+                  fontsInfo(fontXml(u"a", u"activated", kSerif.c_str())), ParseCode::NothingParsed, u""},
+        ParseCase{"EmptyText", FontMessageKind::FontsInfo, u"", ParseCode::NothingParsed, u""},
+        ParseCase{"MalformedText", FontMessageKind::Push,
+                  u"<push>" + fontXml(u"a", u"activated", kSerif.c_str()), ParseCode::NothingParsed, u""},
         // A status text outside the six leaves "deactivated": the font goes, or its family is
         // stored empty.
-        ParseCase{"UnknownStatus", 1, fontsInfo(fontXml(u"a", u"Activated", kSerif.c_str())), 3,
+        ParseCase{"UnknownStatus", FontMessageKind::FontsInfo,
+                  fontsInfo(fontXml(u"a", u"Activated", kSerif.c_str())), ParseCode::FontsParsed,
                   u"Serif {Serif|Serif|} 5 updated []\n"},
-        ParseCase{"FontWithoutPropertiesJoinsTheNamelessFamily", 1,
-                  fontsInfo(fontXml(u"a", u"activated", nullptr)), 3, u" {||} 2 updated [a  activated]\n"},
+        ParseCase{"FontWithoutPropertiesJoinsTheNamelessFamily", FontMessageKind::FontsInfo,
+                  fontsInfo(fontXml(u"a", u"activated", nullptr)), ParseCode::FontsParsed,
+                  u" {||} 2 updated [a  activated]\n"},
         // Later children of the same name win, and an invalid status does not undo a valid one.
-        ParseCase{"LaterChildrenReplaceEarlierOnes", 1,
+        ParseCase{"LaterChildrenReplaceEarlierOnes", FontMessageKind::FontsInfo,
                   fontsInfo(u"<font><id>a</id><status>downloading</status><properties>" + kSerif +
                             u"</properties><id>b</id><status>bogus</status><properties>" +
                             familyProperties(u"Sans") + u"</properties></font>"),
-                  3, u"Sans {Sans|Sans|} 1 updated [b Sans Regular downloading]\n"}),
+                  ParseCode::FontsParsed, u"Sans {Sans|Sans|} 1 updated [b Sans Regular downloading]\n"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
 
 struct LocaleCase {
@@ -168,7 +176,8 @@ TEST_P(LocaleMatchTest, PicksTheLocalizedNames) {
     internals(manager).locale = GetParam().locale;
     const std::u16string properties =
         familyProperties(u"Serif") + u"<i18n><locales>" + GetParam().entries + u"</locales></i18n>";
-    manager.parseFontsInfo(fontsInfo(fontXml(u"a", u"activated", properties.c_str())), 1);
+    manager.parseFontsInfo(fontsInfo(fontXml(u"a", u"activated", properties.c_str())),
+                           FontMessageKind::FontsInfo);
     EXPECT_EQ(families(), GetParam().families);
 }
 
@@ -229,7 +238,7 @@ TEST_F(FontAgentProtocolTest, ReadsEveryPropertyOfAFont) {
             u"<syncFontId>s1</syncFontId><familyWebId>w1</familyWebId><fvd>n7</fvd>"
             u"<sortOrder>7</sortOrder><familyURL>/serif</familyURL><fullName>ignored</fullName>"
             u"</properties></font>"),
-        1);
+        FontMessageKind::FontsInfo);
     const Font& font = internals(manager).fontFamilies.at(u"Serif").fonts.at(0);
     EXPECT_EQ(font.id + u"|" + font.fullName + u"|" + font.status + u"|" + font.conflictingFontName + u"|" +
                   font.variationName + u"|" + font.sortOrder + u"|" + font.owner + u"|" + font.installState +
@@ -241,13 +250,16 @@ TEST_F(FontAgentProtocolTest, ReadsEveryPropertyOfAFont) {
 
 TEST_F(FontAgentProtocolTest, AFamilyStoredUnderAnotherCaseKeepsItsNamesAndTakesOnlyAGivenUrl) {
     manager.parseFontsInfo(
-        fontsInfo(fontXml(u"a", u"activated", familyProperties(u"Serif", u"/one").c_str())), 1);
-    manager.parseFontsInfo(fontsInfo(fontXml(u"b", u"downloading", familyProperties(u"SERIF").c_str())), 1);
+        fontsInfo(fontXml(u"a", u"activated", familyProperties(u"Serif", u"/one").c_str())),
+        FontMessageKind::FontsInfo);
+    manager.parseFontsInfo(fontsInfo(fontXml(u"b", u"downloading", familyProperties(u"SERIF").c_str())),
+                           FontMessageKind::FontsInfo);
     EXPECT_EQ(
         families(),
         u"Serif {Serif|Serif|/one} 1 updated [a Serif Regular activated, b SERIF Regular downloading]\n");
     manager.parseFontsInfo(
-        fontsInfo(fontXml(u"b", u"activated", familyProperties(u"serif", u"/two").c_str())), 1);
+        fontsInfo(fontXml(u"b", u"activated", familyProperties(u"serif", u"/two").c_str())),
+        FontMessageKind::FontsInfo);
     EXPECT_EQ(families(),
               u"Serif {Serif|Serif|/two} 2 updated [a Serif Regular activated, b serif Regular activated]\n");
 }
@@ -257,7 +269,7 @@ TEST_F(FontAgentProtocolTest, ADeactivatedFontRemovesItselfButLeavesTheStatus) {
         fontsInfo(fontXml(u"x", u"deactivated", familyProperties(u"Mono").c_str()) +
                   fontXml(u"a", u"conflict", kSerif.c_str()) + fontXml(u"b", u"activated", kSerif.c_str()) +
                   fontXml(u"a", u"deactivated", kSerif.c_str())),
-        1);
+        FontMessageKind::FontsInfo);
     EXPECT_EQ(families(),
               u"Mono {Mono|Mono|} 5 updated []\n"
               u"Serif {Serif|Serif|} 3 updated [b Serif Regular activated]\n");
@@ -265,7 +277,8 @@ TEST_F(FontAgentProtocolTest, ADeactivatedFontRemovesItselfButLeavesTheStatus) {
 
 TEST_F(FontAgentProtocolTest, LogsTheLocaleOncePerPropertiesElement) {
     manager.parseFontsInfo(
-        fontsInfo(fontXml(u"a", u"activated", kSerif.c_str()) + fontXml(u"b", u"activated", nullptr)), 1);
+        fontsInfo(fontXml(u"a", u"activated", kSerif.c_str()) + fontXml(u"b", u"activated", nullptr)),
+        FontMessageKind::FontsInfo);
     EXPECT_EQ(logged(10), u"10 SerifonBL/GLYPHDECK// Current OS Locale: en_US\n");
 }
 
@@ -313,12 +326,13 @@ TEST_F(FontAgentProtocolTest, FontsInfoPushLogsTheWholePayloadAndSetsTheErrorPin
 }
 
 TEST_F(FontAgentProtocolTest, HandleVexliteMessageRecordsEachParseAndEndsTheWait) {
-    manager.handleVexliteMessage(fontsInfo(fontXml(u"a", u"downloadFailed", kSerif.c_str())), 1);
+    manager.handleVexliteMessage(fontsInfo(fontXml(u"a", u"downloadFailed", kSerif.c_str())),
+                                 FontMessageKind::FontsInfo);
     EXPECT_EQ(viewState(),
               u"state 0/0 waiting 0 ids  parse 2 allowed 1 visible 0 inFlight 0 initialized 0 fontsInfo 0");
     internals(manager).view.fontDataChanged = false;
-    manager.handleVexliteMessage(fontsInfo(fontXml(u"b", u"activated", kSerif.c_str())), 7);
-    EXPECT_EQ(internals(manager).view.lastParseCode, 0);
+    manager.handleVexliteMessage(fontsInfo(fontXml(u"b", u"activated", kSerif.c_str())), FontMessageKind{7});
+    EXPECT_EQ(internals(manager).view.lastParseCode, ParseCode::NothingParsed);
     EXPECT_TRUE(internals(manager).view.fontDataChanged);
     EXPECT_EQ(families(),
               u"Serif {Serif|Serif|} 3 updated [a Serif Regular downloadFailed] a=downloadFailed\n");
@@ -327,7 +341,7 @@ TEST_F(FontAgentProtocolTest, HandleVexliteMessageRecordsEachParseAndEndsTheWait
 struct BadResponseCase {
     const char* name;
     std::u16string payload;
-    int code;
+    ParseCode code;
     const char16_t* families;
 };
 
@@ -351,15 +365,17 @@ TEST_P(BadResponseTest, StillCountsAsTheAnswer) {
 INSTANTIATE_TEST_SUITE_P(
     Payloads, BadResponseTest,
     ::testing::Values(
-        BadResponseCase{"Empty", u"", 0, u""}, BadResponseCase{"NotXml", u"fonts, please", 0, u""},
-        BadResponseCase{"NoFontList", u"<response><fonts/></response>", 0, u""},
-        BadResponseCase{"FontListOutsideAResponse", fontsInfo(fontXml(u"a", u"activated", nullptr)), 0, u""},
-        BadResponseCase{"EmptyFontList", u"<response><fontsInfo/></response>", 3, u""},
+        BadResponseCase{"Empty", u"", ParseCode::NothingParsed, u""},
+        BadResponseCase{"NotXml", u"fonts, please", ParseCode::NothingParsed, u""},
+        BadResponseCase{"NoFontList", u"<response><fonts/></response>", ParseCode::NothingParsed, u""},
+        BadResponseCase{"FontListOutsideAResponse", fontsInfo(fontXml(u"a", u"activated", nullptr)),
+                        ParseCode::NothingParsed, u""},
+        BadResponseCase{"EmptyFontList", u"<response><fontsInfo/></response>", ParseCode::FontsParsed, u""},
         // The parser keeps what came before the error, and that is read.
         BadResponseCase{
             "CutShort",
             u"<response><fontsInfo>" + fontXml(u"a", u"activated", kSerif.c_str()) + u"<font><id>b</id><stat",
-            3,
+            ParseCode::FontsParsed,
             u" {||} 5 updated []\n"
             u"Serif {Serif|Serif|} 2 updated [a Serif Regular activated]\n"},
         BadResponseCase{
@@ -367,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
             u"<response>" +
                 fontsInfo(fontXml(u"a\xD800", u"activated", familyProperties(u"Se\xDC00rif").c_str())) +
                 u"</response>",
-            3, u"Serif {Serif|Serif|} 2 updated [a Serif Regular activated]\n"}),
+            ParseCode::FontsParsed, u"Serif {Serif|Serif|} 2 updated [a Serif Regular activated]\n"}),
     [](const ::testing::TestParamInfo<BadResponseCase>& info) { return info.param.name; });
 
 TEST_F(FontAgentProtocolTest, AHugeFontListIsReadWhole) {
@@ -378,7 +394,7 @@ TEST_F(FontAgentProtocolTest, AHugeFontListIsReadWhole) {
             fontXml(intToWString(i), u"activated", familyProperties(u"F" + intToWString(i / 10)).c_str());
     EXPECT_EQ(status(manager.FontsInfoResponse(u"<response>" + fontsInfo(fonts) + u"</response>")),
               u"Success");
-    EXPECT_EQ(internals(manager).view.lastParseCode, 3);
+    EXPECT_EQ(internals(manager).view.lastParseCode, ParseCode::FontsParsed);
     EXPECT_EQ(internals(manager).fontFamilies.size(), kFonts / 10u);
     EXPECT_EQ(internals(manager).fontFamilies.at(u"F1999").fonts.back().id, u"19999");
 }
@@ -461,7 +477,7 @@ TEST_F(FontAgentProtocolTest, ServesTheFourFontAgentMessages) {
             << toUtf8(name);
         EXPECT_EQ(status(answer), u"Success") << toUtf8(name);
     }
-    EXPECT_EQ(internals(manager).view.lastParseCode, 0);
+    EXPECT_EQ(internals(manager).view.lastParseCode, ParseCode::NothingParsed);
 }
 
 }  // namespace

@@ -124,9 +124,9 @@ int referenceParseFontsInfo(const std::u16string& text, int mode, const std::u16
         if (font.status != u"deactivated")
             updateFont(family, font);
         else
-            removeFont(family, font.id, -1, true);
+            removeFont(family, font.id, kFindFontIndex, DownloadingCount::adjust);
         if (family.fonts.empty())
-            family.currStatus = Deactivated;
+            family.currStatus = FamilyStatus::Deactivated;
         storeFontFamily(store, &family);
         if (code == 0)
             code = 3;
@@ -136,11 +136,12 @@ int referenceParseFontsInfo(const std::u16string& text, int mode, const std::u16
 
 void referenceHandleVexliteMessage(SerifonMessageManager& manager, const std::u16string& text, int mode) {
     logging::panel(logging::kInfo, u"Vexlite Message Received: %s", text);
-    internals(manager).view.lastParseCode =
-        referenceParseFontsInfo(text, mode, internals(manager).locale, internals(manager).fontFamilies);
+    internals(manager).view.lastParseCode = static_cast<ParseCode>(
+        referenceParseFontsInfo(text, mode, internals(manager).locale, internals(manager).fontFamilies));
     logging::panel(logging::kInfo, u"Parsed Vexlite Message with return code: %d",
                    internals(manager).view.lastParseCode);
-    if (!internals(manager).view.panelVisible && internals(manager).view.lastParseCode == 2 &&
+    if (!internals(manager).view.panelVisible &&
+        internals(manager).view.lastParseCode == ParseCode::DownloadFailedMet &&
         !internals(manager).session.syncOff)
         logging::panel(logging::kDetail, u"Setting Error Pin on Menu Bar");
 }
@@ -168,9 +169,9 @@ std::u16string renderStore(const FontFamilyStore& store) {
     std::u16string text;
     for (const auto& [key, family] : store) {
         text += u"[" + key + u"] " + family.familyName + u"|" + family.nonLocalizedName + u"|" +
-                family.familyURL + u"|" + n(family.updated) + u"|" + n(family.prevStatus) + u"|" +
-                n(family.currStatus) + u"|" + n(family.downloadingCount) + u"|" + n(family.syncedOneFont) +
-                u"\n";
+                family.familyURL + u"|" + n(family.updated) + u"|" + n(static_cast<int>(family.prevStatus)) +
+                u"|" + n(static_cast<int>(family.currStatus)) + u"|" + n(family.downloadingCount) + u"|" +
+                n(family.syncedOneFont) + u"\n";
         for (const Font& f : family.fonts)
             text += u"  " + f.id + u"|" + f.fullName + u"|" + f.status + u"|" + f.conflictingFontName + u"|" +
                     f.variationName + u"|" + f.sortOrder + u"|" + f.owner + u"|" + f.installState + u"|" +
@@ -207,7 +208,7 @@ class IntakeFixture : public testing::LifecycleFixture {
         for (; seenLines < lines.size(); ++seenLines)
             text += lines[seenLines].render() + u"\n";
         return text + renderStore(internals(manager).fontFamilies) + u"code " +
-               intToWString(internals(manager).view.lastParseCode);
+               intToWString(static_cast<int>(internals(manager).view.lastParseCode));
     }
 
     size_t seenLines = 0;

@@ -19,9 +19,10 @@ std::u16string number(int value) {
 
 // "status 2/6 downloading 0 synced 1 fonts [a:activated b:conflict] failed {b=conflict}"
 std::u16string render(const FontFamily& family) {
-    std::u16string text = u"status " + number(family.currStatus) + u"/" + number(family.prevStatus) +
-                          u" downloading " + number(family.downloadingCount) + u" synced " +
-                          number(family.syncedOneFont) + u" fonts [";
+    std::u16string text = u"status " + number(static_cast<int>(family.currStatus)) + u"/" +
+                          number(static_cast<int>(family.prevStatus)) + u" downloading " +
+                          number(family.downloadingCount) + u" synced " + number(family.syncedOneFont) +
+                          u" fonts [";
     for (const Font& font : family.fonts)
         text += (text.back() == u'[' ? u"" : u" ") + font.id + u":" + font.status;
     text += u"] failed {";
@@ -50,7 +51,7 @@ class FontModelTest : public ::testing::Test {
                 end = steps.size();
             const std::u16string step = steps.substr(start, end - start);
             if (step[0] == u'-') {
-                removeFont(family, step.substr(1), -1, true);
+                removeFont(family, step.substr(1), kFindFontIndex, DownloadingCount::adjust);
             } else {
                 const size_t colon = step.find(u':');
                 updateFont(family, fontOf(step.substr(0, colon), step.substr(colon + 1)));
@@ -141,14 +142,14 @@ TEST_F(FontModelTest, LogsFailuresUnderTheEvaluationAndEachUpdateAndRemoval) {
 TEST_F(FontModelTest, RemovingWithoutAdjustingLeavesTheDownloadingCount) {
     FontFamily family;
     apply(family, u"a:downloading");
-    removeFont(family, u"a", 0, false);
+    removeFont(family, u"a", 0, DownloadingCount::keep);
     EXPECT_EQ(render(family), u"status 1/6 downloading 1 synced 0 fonts [] failed {}");
 }
 
 TEST_F(FontModelTest, RemovingByTheFontsOwnIdErasesItsFailure) {
     FontFamily family;
     apply(family, u"a:conflict b:conflict");
-    removeFont(family, family.fonts[0].id, 0, true);
+    removeFont(family, family.fonts[0].id, 0, DownloadingCount::adjust);
     EXPECT_EQ(render(family), u"status 3/6 downloading 0 synced 1 fonts [b:conflict] failed {b=conflict}");
 }
 
@@ -227,7 +228,7 @@ TEST_F(FontModelTest, AnUpdateInPlaceEndsAsTheSameUpdatesAndRemovals) {
         log.clear();
         for (const Step& step : steps) {
             if (step.removal)
-                removeFont(reference, step.font.id, -1, true);
+                removeFont(reference, step.font.id, kFindFontIndex, DownloadingCount::adjust);
             else
                 updateFont(reference, step.font);
         }

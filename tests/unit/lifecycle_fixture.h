@@ -60,10 +60,10 @@ class LifecycleFixture : public ::testing::Test {
         std::u16string ids;
         for (const std::u16string& id : internals(manager).view.uiInstanceIds)
             ids += u"[" + id + u"]";
-        return u"state " + number(internals(manager).view.currentState) + u"/" +
-               number(internals(manager).view.previousState) + u" waiting " +
+        return u"state " + number(static_cast<int>(internals(manager).view.currentState)) + u"/" +
+               number(static_cast<int>(internals(manager).view.previousState)) + u" waiting " +
                number(internals(manager).view.waitingForFontsInfo) + u" ids " + ids + u" parse " +
-               number(internals(manager).view.lastParseCode) + u" allowed " +
+               number(static_cast<int>(internals(manager).view.lastParseCode)) + u" allowed " +
                number(internals(manager).updatesAllowed.load()) + u" visible " +
                number(internals(manager).view.panelVisible) + u" inFlight " +
                number(internals(manager).session.prefsUpdateInFlight) + u" initialized " +

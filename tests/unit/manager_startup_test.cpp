@@ -149,8 +149,9 @@ TEST_F(ManagerStartupTest, SendsRegistrationConfigPathTextsAndLocaleInOrder) {
 TEST_F(ManagerStartupTest, InitialMembers) {
     const SerifonMessageManager& m = manager;
     const std::u16string members =
-        u"states " + number(internals(m).view.currentState) + number(internals(m).view.previousState) +
-        u" true " + flag(internals(m).session.syncOff) + flag(internals(m).view.waitingForFontsInfo) +
+        u"states " + number(static_cast<int>(internals(m).view.currentState)) +
+        number(static_cast<int>(internals(m).view.previousState)) + u" true " +
+        flag(internals(m).session.syncOff) + flag(internals(m).view.waitingForFontsInfo) +
         flag(internals(m).session.glyphdeckEnabled) + flag(internals(m).updatesAllowed.load()) +
         flag(internals(m).session.reapplyStateOnUserContext) + u" false " +
         flag(internals(m).view.panelVisible) + flag(internals(m).session.fontsInfoReceived) +
@@ -159,8 +160,8 @@ TEST_F(ManagerStartupTest, InitialMembers) {
         flag(internals(m).deployment.freezePanel) + flag(internals(m).session.userContextReceived) +
         flag(internals(m).view.fontDataChanged) + flag(internals(m).session.prefsUpdateInFlight) +
         flag(internals(m).view.lastHiddenState) + u" default " +
-        number(internals(m).session.defaultSyncPreference) + u" parse " +
-        number(internals(m).view.lastParseCode) + u" deployment " +
+        number(static_cast<int>(internals(m).session.defaultSyncPreference)) + u" parse " +
+        number(static_cast<int>(internals(m).view.lastParseCode)) + u" deployment " +
         number(static_cast<int>(internals(m).deployment.deploymentState)) + u" link " +
         number(static_cast<int>(internals(m).webLinks.lastURLClicked)) + u" clients " +
         flag(internals(m).containerClient != nullptr) + flag(internals(m).cmdCtrClient != nullptr) +

@@ -30,7 +30,7 @@ class PanelStateTest : public ::testing::Test {
     }
 
     // One family per status, named F0, F1, ...
-    void storeFamilies(const std::vector<int32_t>& statuses) {
+    void storeFamilies(const std::vector<FamilyStatus>& statuses) {
         for (size_t i = 0; i < statuses.size(); ++i) {
             FontFamily family;
             family.familyName = u"F" + std::u16string(1, static_cast<char16_t>(u'0' + i));
@@ -63,23 +63,58 @@ class PanelStateTest : public ::testing::Test {
 
 struct StateRuleCase {
     const char* rule;
-    int32_t defaultSyncPreference;
+    DefaultSyncPreference defaultSyncPreference;
     bool waitingForFontsInfo;
     bool syncOff;
-    std::vector<int32_t> familyStatuses;
+    std::vector<FamilyStatus> familyStatuses;
     GlyphdeckState expected;
 };
 
 // The rules in the order they are tried; each row holds the rules before it false where it can.
 const StateRuleCase kStateRules[] = {
-    {"default off beats waiting and sync off", kDefaultSyncOff, true, true, {Activated}, DefaultSyncOff},
-    {"waiting beats sync off", kNoDefaultSyncPending, true, true, {Activated}, Waiting},
-    {"default on is no default off", kDefaultSyncOn, true, false, {Activated}, Waiting},
-    {"sync off", kNoDefaultSyncPending, false, true, {Activated}, SyncOff},
-    {"empty store", kNoDefaultSyncPending, false, false, {}, Welcome},
-    {"only deactivated families", kNoDefaultSyncPending, false, false, {Deactivated, Deactivated}, Welcome},
-    {"one family not deactivated", kNoDefaultSyncPending, false, false, {Deactivated, Failed}, Synced},
-    {"not yet evaluated counts as synced", kDefaultSyncOn, false, false, {NotEvaluated}, Synced},
+    {"default off beats waiting and sync off",
+     DefaultSyncPreference::Off,
+     true,
+     true,
+     {FamilyStatus::Activated},
+     GlyphdeckState::DefaultSyncOff},
+    {"waiting beats sync off",
+     DefaultSyncPreference::NotYetKnown,
+     true,
+     true,
+     {FamilyStatus::Activated},
+     GlyphdeckState::Waiting},
+    {"default on is no default off",
+     DefaultSyncPreference::On,
+     true,
+     false,
+     {FamilyStatus::Activated},
+     GlyphdeckState::Waiting},
+    {"sync off",
+     DefaultSyncPreference::NotYetKnown,
+     false,
+     true,
+     {FamilyStatus::Activated},
+     GlyphdeckState::SyncOff},
+    {"empty store", DefaultSyncPreference::NotYetKnown, false, false, {}, GlyphdeckState::Welcome},
+    {"only deactivated families",
+     DefaultSyncPreference::NotYetKnown,
+     false,
+     false,
+     {FamilyStatus::Deactivated, FamilyStatus::Deactivated},
+     GlyphdeckState::Welcome},
+    {"one family not deactivated",
+     DefaultSyncPreference::NotYetKnown,
+     false,
+     false,
+     {FamilyStatus::Deactivated, FamilyStatus::Failed},
+     GlyphdeckState::Synced},
+    {"not yet evaluated counts as synced",
+     DefaultSyncPreference::On,
+     false,
+     false,
+     {FamilyStatus::NotEvaluated},
+     GlyphdeckState::Synced},
 };
 
 TEST_F(PanelStateTest, StateRulesInOrder) {
@@ -90,27 +125,28 @@ TEST_F(PanelStateTest, StateRulesInOrder) {
         internals(manager).session.defaultSyncPreference = c.defaultSyncPreference;
         internals(manager).view.waitingForFontsInfo = c.waitingForFontsInfo;
         internals(manager).session.syncOff = c.syncOff;
-        internals(manager).view.currentState = Waiting;
-        internals(manager).view.previousState = Waiting;
+        internals(manager).view.currentState = GlyphdeckState::Waiting;
+        internals(manager).view.previousState = GlyphdeckState::Waiting;
         log.clear();
 
         EXPECT_TRUE(manager.getGlyphdeckState()) << c.rule;
         EXPECT_EQ(internals(manager).view.currentState, c.expected) << c.rule;
-        EXPECT_EQ(internals(manager).view.previousState, Waiting) << c.rule;
+        EXPECT_EQ(internals(manager).view.previousState, GlyphdeckState::Waiting) << c.rule;
         ASSERT_EQ(log.logged().size(), 3u) << c.rule;
-        EXPECT_EQ(log.logged()[2].render(), u"30 SerifonBL/GLYPHDECK// Glyphdeck State set to " +
-                                                std::u16string(1, static_cast<char16_t>(u'0' + c.expected)))
+        EXPECT_EQ(log.logged()[2].render(),
+                  u"30 SerifonBL/GLYPHDECK// Glyphdeck State set to " +
+                      std::u16string(1, static_cast<char16_t>(u'0' + static_cast<int>(c.expected))))
             << c.rule;
     }
     EXPECT_TRUE(host.sent().empty());
 }
 
 TEST_F(PanelStateTest, WithoutAViewTheStateIsLeftAlone) {
-    internals(manager).view.currentState = SyncOff;
+    internals(manager).view.currentState = GlyphdeckState::SyncOff;
     internals(manager).view.waitingForFontsInfo = false;
     internals(manager).session.syncOff = false;
     EXPECT_FALSE(manager.getGlyphdeckState());
-    EXPECT_EQ(internals(manager).view.currentState, SyncOff);
+    EXPECT_EQ(internals(manager).view.currentState, GlyphdeckState::SyncOff);
     ASSERT_EQ(log.logged().size(), 2u);
     EXPECT_EQ(log.logged()[0].render(), u"30 SerifonBL/GLYPHDECK// Inside getGlyphdeckState");
     EXPECT_EQ(log.logged()[1].render(),
@@ -120,7 +156,8 @@ TEST_F(PanelStateTest, WithoutAViewTheStateIsLeftAlone) {
 TEST_F(PanelStateTest, UpdateUIStateSendsTheScreenOfTheState) {
     internals(manager).view.uiInitialized = true;
     for (const GlyphdeckState state :
-         {Waiting, Welcome, Synced, SyncOff, DefaultSyncOff, GlyphdeckState(7)}) {
+         {GlyphdeckState::Waiting, GlyphdeckState::Welcome, GlyphdeckState::Synced, GlyphdeckState::SyncOff,
+          GlyphdeckState::DefaultSyncOff, GlyphdeckState(7)}) {
         internals(manager).view.currentState = state;
         manager.updateUIState();
     }
@@ -134,7 +171,7 @@ TEST_F(PanelStateTest, UpdateUIStateSendsTheScreenOfTheState) {
               u"UI is Updating to Synced State\nSending SWITCHSCREEN message to UI\n"
               u"UI is Updating to Sync Off State\nSending SWITCHSCREEN message to UI\n"
               u"UI is Updating to Default Sync Off State\nSending SWITCHSCREEN message to UI\n");
-    EXPECT_EQ(internals(manager).view.previousState, Waiting);
+    EXPECT_EQ(internals(manager).view.previousState, GlyphdeckState::Waiting);
 
     const SentRecord last = host.sent().back();
     EXPECT_EQ(last.route(), u"v4 Applet Glyphdeck_UI/1.0/ <- Glyphdeck_BL/2.5/inst-7 SWITCH_SCREEN f0100000");
@@ -145,7 +182,8 @@ TEST_F(PanelStateTest, DisabledPanelShowsTheDisabledScreenWhateverTheState) {
     internals(manager).view.uiInitialized = true;
     internals(manager).session.glyphdeckEnabled = false;
     for (const GlyphdeckState state :
-         {Waiting, Welcome, Synced, SyncOff, DefaultSyncOff, GlyphdeckState(7)}) {
+         {GlyphdeckState::Waiting, GlyphdeckState::Welcome, GlyphdeckState::Synced, GlyphdeckState::SyncOff,
+          GlyphdeckState::DefaultSyncOff, GlyphdeckState(7)}) {
         internals(manager).view.currentState = state;
         manager.updateUIState();
     }
@@ -157,7 +195,7 @@ TEST_F(PanelStateTest, DisabledPanelShowsTheDisabledScreenWhateverTheState) {
 
 TEST_F(PanelStateTest, NothingIsSwitchedBeforeTheUIModuleIsInitialized) {
     internals(manager).session.glyphdeckEnabled = false;
-    internals(manager).view.currentState = Synced;
+    internals(manager).view.currentState = GlyphdeckState::Synced;
     manager.updateUIState();
     EXPECT_TRUE(host.sent().empty());
     EXPECT_TRUE(log.logged().empty());

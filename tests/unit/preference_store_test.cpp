@@ -45,26 +45,28 @@ TEST_F(PreferenceStoreTest, RequestPayloads) {
         std::u16string expected;
     } cases[] = {
         {[](SerifonMessageManager& m) {
-             m.setPreference(u"com.quorvel.qhx.fonts", u"fontSync", u"OFF", true);
+             m.setPreference(u"com.quorvel.qhx.fonts", u"fontSync", u"OFF", PreferenceScope::global);
          },
          u"SetValue <z4prefs><appID>com.quorvel.qhx.fonts</appID><key>fontSync</key><value>OFF</value>"
          u"<encrypted>false</encrypted><persist>true</persist><global>true</global></z4prefs>"},
         {[](SerifonMessageManager& m) {
              m.setPreference(u"com.quorvel.qhx.notifications", u"fonts.general.showTrayNotifications", u"0",
-                             false);
+                             PreferenceScope::app);
          },
          u"SetValue <z4prefs><appID>com.quorvel.qhx.notifications</appID>"
          u"<key>fonts.general.showTrayNotifications</key><value>0</value><encrypted>false</encrypted>"
          u"<persist>true</persist></z4prefs>"},
-        {[](SerifonMessageManager& m) { m.setPreference(u"app", u"k", u"a&b<c", false); },
+        {[](SerifonMessageManager& m) { m.setPreference(u"app", u"k", u"a&b<c", PreferenceScope::app); },
          u"SetValue <z4prefs><appID>app</appID><key>k</key><value>a&amp;b&lt;c</value>"
          u"<encrypted>false</encrypted><persist>true</persist></z4prefs>"},
-        {[](SerifonMessageManager& m) { m.getPreference(u"com.quorvel.qhx.fonts", u"fontSync", u"", true); },
+        {[](SerifonMessageManager& m) {
+             m.getPreference(u"com.quorvel.qhx.fonts", u"fontSync", u"", PreferenceScope::global);
+         },
          u"GetValue <z4prefs><appID>com.quorvel.qhx.fonts</appID><key>fontSync</key><default></default>"
          u"<encrypted>false</encrypted><global>true</global></z4prefs>"},
         {[](SerifonMessageManager& m) {
              m.getPreference(u"com.quorvel.qhx.notifications", u"fonts.general.showTrayNotifications", u"1",
-                             false);
+                             PreferenceScope::app);
          },
          u"GetValue <z4prefs><appID>com.quorvel.qhx.notifications</appID>"
          u"<key>fonts.general.showTrayNotifications</key><default>1</default><encrypted>false</encrypted>"
@@ -79,7 +81,8 @@ TEST_F(PreferenceStoreTest, RequestPayloads) {
 
 TEST_F(PreferenceStoreTest, ReadReturnsTheHostsAnswerAsIs) {
     storePreference(u"fontSync", u" <b>OFF</b> ");
-    EXPECT_EQ(manager.getPreference(u"com.quorvel.qhx.fonts", u"fontSync", u"", true), u" <b>OFF</b> ");
+    EXPECT_EQ(manager.getPreference(u"com.quorvel.qhx.fonts", u"fontSync", u"", PreferenceScope::global),
+              u" <b>OFF</b> ");
 }
 
 TEST_F(PreferenceStoreTest, PrefsDataComparesExactly) {

@@ -154,8 +154,8 @@ TEST_F(PreferencesTabTest, ActionsOfTheTab) {
         traffic();
         const AnswerResult answer = manager.HandlePrefMessagesFromUI(c.payload);
         EXPECT_EQ(std::u16string(answer.status) + u" | " + traffic() + u" | state " +
-                      intToWString(internals(manager).view.currentState) + u"/" +
-                      intToWString(internals(manager).view.previousState) + u" waiting " +
+                      intToWString(static_cast<int>(internals(manager).view.currentState)) + u"/" +
+                      intToWString(static_cast<int>(internals(manager).view.previousState)) + u" waiting " +
                       intToWString(internals(manager).view.waitingForFontsInfo),
                   c.expected)
             << c.name;

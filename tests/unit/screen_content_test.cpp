@@ -35,7 +35,7 @@ class ScreenContentTest : public ::testing::Test {
     void SetUp() override {
         const HostInterface functions = host.hostInterface();
         manager.wire(kArgs, &functions);
-        internals(manager).view.currentState = Synced;
+        internals(manager).view.currentState = GlyphdeckState::Synced;
         internals(manager).view.uiInitialized = true;
         PanelTexts edited = *internals(manager).texts;
         edited.fontSyncingOneFontText = u"Activating @#num@# font...";
@@ -199,8 +199,8 @@ TEST_F(ScreenContentTest, SyncedScreenPayload) {
               u"Updating Font : Zeta , Font prevStatus = 6, currStatus = 3\n"
               u"Inside: Update Font View, fonts owner in font family: Zeta are mismatch\n");
     EXPECT_FALSE(first.updated || second.updated);
-    EXPECT_EQ(first.prevStatus, Downloading);
-    EXPECT_EQ(second.prevStatus, Failed);
+    EXPECT_EQ(first.prevStatus, FamilyStatus::Downloading);
+    EXPECT_EQ(second.prevStatus, FamilyStatus::Failed);
 
     // Nothing changed since: nothing at all goes out, not even the tray icon.
     host.clearSent();
@@ -253,18 +253,18 @@ TEST_F(ScreenContentTest, FamilyOwnerAndItsMismatchLine) {
 struct StateTextCase {
     int32_t downloadingCount;
     std::map<std::u16string, std::u16string> failedFonts;
-    int32_t currStatus;
+    FamilyStatus currStatus;
     const char16_t* state;
 };
 
 TEST_F(ScreenContentTest, FamilyStateText) {
     const StateTextCase cases[] = {
-        {1, {{u"a", u"conflict"}}, Downloading, u"downloading"},
-        {0, {{u"a", u"downloadFailed"}, {u"b", u"conflict"}}, Failed, u"conflict"},
-        {0, {{u"a", u"downloadFailed"}}, Failed, u"downloadFailed"},
-        {0, {}, Deactivated, u"deactivated"},
+        {1, {{u"a", u"conflict"}}, FamilyStatus::Downloading, u"downloading"},
+        {0, {{u"a", u"downloadFailed"}, {u"b", u"conflict"}}, FamilyStatus::Failed, u"conflict"},
+        {0, {{u"a", u"downloadFailed"}}, FamilyStatus::Failed, u"downloadFailed"},
+        {0, {}, FamilyStatus::Deactivated, u"deactivated"},
         // A family whose only failed font was removed keeps its status until re-evaluated.
-        {0, {}, Failed, u"activated"},
+        {0, {}, FamilyStatus::Failed, u"activated"},
     };
     for (const StateTextCase& c : cases) {
         host.clearSent();
@@ -320,12 +320,12 @@ TEST_F(ScreenContentTest, CountingLineAndTrayIconCountEveryFamily) {
 TEST_F(ScreenContentTest, OutsideTheSyncedStateFamiliesStayMarked) {
     addFamily(u"A", {{u"a", u"activated", u"", u""}});
     addFamily(u"B", {{u"b", u"activated", u"", u""}});
-    internals(manager).view.currentState = Welcome;
+    internals(manager).view.currentState = GlyphdeckState::Welcome;
     updateFontView();
     EXPECT_EQ(traffic(), u"");
     EXPECT_TRUE(internals(manager).fontFamilies.find(u"A")->second.updated);
 
-    internals(manager).view.currentState = Synced;
+    internals(manager).view.currentState = GlyphdeckState::Synced;
     updateFontView();
     EXPECT_EQ(viewTexts(u"//fontFamilyName"), u"A,B");
 }

@@ -37,7 +37,7 @@ class SyncFixture : public LifecycleFixture {
         internals(manager).service.tandrelRunning = internals(manager).session.signedIn = true;
         internals(manager).session.syncOff = syncOffNow;
         internals(manager).view.currentState = internals(manager).view.previousState =
-            syncOffNow ? GlyphdeckState::SyncOff : Synced;
+            syncOffNow ? GlyphdeckState::SyncOff : GlyphdeckState::Synced;
         internals(manager).view.waitingForFontsInfo = false;
     }
     // What the preferences module answers a "GetValue" for key; nullopt answers null.
@@ -86,9 +86,9 @@ class SyncFixture : public LifecycleFixture {
     // The members the sync exchange decides, in one line.
     std::u16string syncState() const {
         return u"syncOff " + intToWString(internals(manager).session.syncOff) + u" default " +
-               intToWString(internals(manager).session.defaultSyncPreference) + u" state " +
-               intToWString(internals(manager).view.currentState) + u"/" +
-               intToWString(internals(manager).view.previousState) + u" waiting " +
+               intToWString(static_cast<int>(internals(manager).session.defaultSyncPreference)) + u" state " +
+               intToWString(static_cast<int>(internals(manager).view.currentState)) + u"/" +
+               intToWString(static_cast<int>(internals(manager).view.previousState)) + u" waiting " +
                intToWString(internals(manager).view.waitingForFontsInfo) + u" inFlight " +
                intToWString(internals(manager).session.prefsUpdateInFlight) + u" pending " +
                intToWString(int(internals(manager).session.pendingSyncStatusRequests.size()));

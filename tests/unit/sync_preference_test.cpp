@@ -14,8 +14,8 @@ namespace {
 class SyncPreferenceTest : public testing::SyncFixture {
   protected:
     std::u16string viewState() const {
-        return u"state " + intToWString(internals(manager).view.currentState) + u"/" +
-               intToWString(internals(manager).view.previousState) + u" waiting " +
+        return u"state " + intToWString(static_cast<int>(internals(manager).view.currentState)) + u"/" +
+               intToWString(static_cast<int>(internals(manager).view.previousState)) + u" waiting " +
                intToWString(internals(manager).view.waitingForFontsInfo);
     }
 };
@@ -26,26 +26,26 @@ TEST_F(SyncPreferenceTest, DefaultThenStoredChoiceDecides) {
         bool ready;  // service running, signed in, user context received
         bool hidden;
         bool view;
-        int32_t defaultSync;
+        DefaultSyncPreference defaultSync;
         std::optional<std::u16string> storedSync;
         const char16_t* expected;
     } cases[] = {
-        {"not ready: the container is not even asked", false, false, true, 1, u"OFF",
+        {"not ready: the container is not even asked", false, false, true, DefaultSyncPreference::Off, u"OFF",
          u"state 2/2 waiting 0 | "},
-        {"hidden panel: nothing changes", true, true, true, 1, u"OFF",
+        {"hidden panel: nothing changes", true, true, true, DefaultSyncPreference::Off, u"OFF",
          u"state 2/2 waiting 0 | IsPanelHidden x2"},
-        {"default off beats a stored on, no view", true, false, false, 1, u"ON",
+        {"default off beats a stored on, no view", true, false, false, DefaultSyncPreference::Off, u"ON",
          u"state 4/4 waiting 0 | IsPanelHidden x2; tndl.fonts.UpdatePreferencesRequest(OFF syncOffId)"},
-        {"default off, with a view", true, false, true, 1, u"ON",
+        {"default off, with a view", true, false, true, DefaultSyncPreference::Off, u"ON",
          u"state 4/4 waiting 0 | IsPanelHidden x2; tndl.fonts.UpdatePreferencesRequest(OFF syncOffId); "
          u"SWITCH_SCREEN(StartSyncScreen)"},
-        {"default on", true, false, true, 0, u"OFF",
+        {"default on", true, false, true, DefaultSyncPreference::On, u"OFF",
          u"state 0/0 waiting 1 | IsPanelHidden x2; SWITCH_SCREEN(WaitingScreen); "
          u"tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
-        {"no default, no stored choice: on", true, false, false, 9999, u"",
+        {"no default, no stored choice: on", true, false, false, DefaultSyncPreference::NotYetKnown, u"",
          u"state 0/0 waiting 1 | IsPanelHidden x2; GetValue(fontSync); "
          u"GetValue(fonts.general.showTrayNotifications); tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
-        {"no default, stored off, with a view", true, false, true, 9999, u"OFF",
+        {"no default, stored off, with a view", true, false, true, DefaultSyncPreference::NotYetKnown, u"OFF",
          u"state 3/3 waiting 0 | IsPanelHidden x2; GetValue(fontSync); "
          u"GetValue(fonts.general.showTrayNotifications); tndl.fonts.UpdatePreferencesRequest(OFF "
          u"syncOffId); "
@@ -60,7 +60,7 @@ TEST_F(SyncPreferenceTest, DefaultThenStoredChoiceDecides) {
             registerView();
         internals(manager).session.defaultSyncPreference = c.defaultSync;
         storePreference(panel_ids::kFontSyncKey, c.storedSync);
-        internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+        internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::Synced;
         internals(manager).view.waitingForFontsInfo = false;
         traffic();
         manager.updateFontsStateBasedOnPref();
@@ -146,7 +146,7 @@ TEST(SyncPreferenceWithWorkerTest, ContextAndDefaultKeepClearOfTheWorkersPass) {
         manager.ShuttingDown(u"");
         platform::ScopedLock guard(manager.messengerLock);
         EXPECT_EQ(u"enabled " + intToWString(internals(manager).session.glyphdeckEnabled) + u" default " +
-                      intToWString(internals(manager).session.defaultSyncPreference),
+                      intToWString(static_cast<int>(internals(manager).session.defaultSyncPreference)),
                   u"enabled 1 default 0");
     }
 }

@@ -15,7 +15,8 @@ class SyncStatusRepliesTest : public testing::SyncFixture {
     std::u16string reply(bool success) {
         host.clearSent();
         manager.sendSetKernwellFontsSyncStatusResponse(
-            success, u"req-&-1", statusRequest(u"qhxn.fonts.setKernwellFontsSyncStatusRequest"));
+            success ? SerifonMessageManager::SetReply::success : SerifonMessageManager::SetReply::failure,
+            u"req-&-1", statusRequest(u"qhxn.fonts.setKernwellFontsSyncStatusRequest"));
         const testing::SentRecord& record = host.last();
         return record.route() + u" " + record.payload;
     }

@@ -51,7 +51,7 @@ TEST_F(SyncSwitchTest, EntryPoints) {
          u"tndl.fonts.UpdatePreferencesRequest(OFF syncOffId)"},
     };
     for (const auto& c : cases) {
-        internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+        internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::Synced;
         internals(manager).view.waitingForFontsInfo = false;
         internals(manager).session.prefsUpdateInFlight = false;
         internals(manager).view.uiInstanceIds.clear();
@@ -86,7 +86,7 @@ TEST_F(SyncSwitchTest, AnswersWhileAnotherHostThreadChangesTheDefault) {
             {
                 platform::ScopedLock guard(manager.messengerLock);
                 internals(manager).session.defaultSyncPreference =
-                    round % 2 == 0 ? kDefaultSyncOff : kNoDefaultSyncPending;
+                    round % 2 == 0 ? DefaultSyncPreference::Off : DefaultSyncPreference::NotYetKnown;
                 internals(manager).session.glyphdeckEnabled = round % 3 != 0;
             }
             std::this_thread::yield();
@@ -233,8 +233,8 @@ TEST_P(UpdatePreferencesAnswerTest, DecidesByStatusIdAndDefault) {
     if (row.parked != nullptr)
         parkExternalRequest(row.parked);
     internals(manager).session.syncOff = row.syncOff;
-    internals(manager).session.defaultSyncPreference = row.defaultSync;
-    internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+    internals(manager).session.defaultSyncPreference = static_cast<DefaultSyncPreference>(row.defaultSync);
+    internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::Synced;
     internals(manager).view.waitingForFontsInfo = false;
     internals(manager).session.prefsUpdateInFlight = true;
     log.clear();

@@ -15,7 +15,7 @@ class UiActions : public testing::WebLinksFixture {
     void SetUp() override {
         WebLinksFixture::SetUp();
         registerView();
-        internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+        internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::Synced;
         FontFamily alder;
         alder.familyName = u"Alder Sans";
         alder.familyURL = u"https://fonts.example/alder";
@@ -80,7 +80,7 @@ TEST_F(UiActions, EachActionReachesItsOperation) {
          u"Success: " + opened(u"d/e835121358?locale=")},
     };
     for (const Case& c : cases) {
-        internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+        internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::Synced;
         internals(manager).updatesAllowed = true;
         EXPECT_EQ(click(c.payload), c.expected) << printable(c.payload);
     }
@@ -99,7 +99,8 @@ TEST_F(UiActions, TheMaskedScreensPageIsNotRememberedForARetry) {
 }
 
 TEST_F(UiActions, BrowseOnTheStartSyncScreenTurnsSyncOn) {
-    internals(manager).view.currentState = internals(manager).view.previousState = DefaultSyncOff;
+    internals(manager).view.currentState = internals(manager).view.previousState =
+        GlyphdeckState::DefaultSyncOff;
     const auto before = host.sent().size();
     EXPECT_EQ(click(action(u"handleBrowseKernwellButtonClick")),
               u"Success: SWITCH_SCREEN(WaitingScreen); tndl.fonts.UpdatePreferencesRequest(ON syncOnId); "

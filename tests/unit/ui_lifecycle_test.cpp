@@ -41,11 +41,11 @@ TEST_F(UiLifecycleTest, InitWithUserContextAndSyncOnWaitsForTheFontList) {
     makeVisible();
     internals(manager).session.userContextReceived = true;
     internals(manager).session.syncOff = false;
-    internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+    internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::Synced;
     internals(manager).view.waitingForFontsInfo = false;
     internals(manager).session.fontsInfoReceived = true;
     // What Init resets, away from its initial values.
-    internals(manager).view.lastParseCode = 2;
+    internals(manager).view.lastParseCode = ParseCode::DownloadFailedMet;
     internals(manager).updatesAllowed = false;
     internals(manager).view.panelVisible = true;
     internals(manager).session.prefsUpdateInFlight = true;
@@ -64,7 +64,7 @@ TEST_F(UiLifecycleTest, InitWithUserContextAndSyncOnWaitsForTheFontList) {
 TEST_F(UiLifecycleTest, InitKeepsSyncOff) {
     makeVisible();
     internals(manager).session.userContextReceived = true;
-    internals(manager).view.currentState = internals(manager).view.previousState = SyncOff;
+    internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::SyncOff;
     internals(manager).view.waitingForFontsInfo = false;
 
     EXPECT_EQ(init(kInitA), u"Success");
@@ -112,7 +112,7 @@ TEST_F(UiLifecycleTest, ReloadResetsOnlyForExactlyTrue) {
 TEST_F(UiLifecycleTest, ReloadWithUserContextWaitsAgain) {
     makeVisible();
     internals(manager).session.userContextReceived = true;
-    internals(manager).view.currentState = internals(manager).view.previousState = SyncOff;
+    internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::SyncOff;
     internals(manager).view.waitingForFontsInfo = false;
     internals(manager).session.fontsInfoReceived = true;
     internals(manager).view.panelVisible = true;
@@ -143,11 +143,11 @@ TEST_F(UiLifecycleTest, InitWithoutInstanceIdRegistersTheEmptyId) {
 TEST_F(UiLifecycleTest, OnUIQuitResetsTheViewFlagsAndSendsNothing) {
     init(kInitA);
     peerTraffic();
-    internals(manager).view.lastParseCode = 3;
+    internals(manager).view.lastParseCode = ParseCode::FontsParsed;
     internals(manager).updatesAllowed = false;
     internals(manager).view.panelVisible = true;
     internals(manager).session.prefsUpdateInFlight = true;
-    internals(manager).view.currentState = Synced;
+    internals(manager).view.currentState = GlyphdeckState::Synced;
     const size_t sentBefore = host.sent().size();
 
     EXPECT_EQ(quit(u"unknown"), u"0");
@@ -158,7 +158,7 @@ TEST_F(UiLifecycleTest, OnUIQuitResetsTheViewFlagsAndSendsNothing) {
 }
 
 TEST_F(UiLifecycleTest, UnparsableInitChangesNothing) {
-    internals(manager).view.lastParseCode = 2;
+    internals(manager).view.lastParseCode = ParseCode::DownloadFailedMet;
     const std::u16string before = viewState();
     EXPECT_EQ(init(u"not xml <"), u"<error/>");
     EXPECT_EQ(init(u""), u"<error/>");
@@ -189,7 +189,7 @@ TEST_F(UiLifecycleTest, ShowViewRecordsVisibilityAndForwards) {
         // Synced after a font list: showing the panel only redraws it.
         internals(manager).session.syncOff = false;
         internals(manager).session.fontsInfoReceived = true;
-        internals(manager).view.currentState = Synced;
+        internals(manager).view.currentState = GlyphdeckState::Synced;
         internals(manager).view.panelVisible = c.visibleBefore;
         peerTraffic();
         EXPECT_EQ(showView(c.payload), c.answer);
@@ -209,7 +209,7 @@ TEST_F(UiLifecycleTest, ShowViewForwardsThePayloadUnchanged) {
 TEST_F(UiLifecycleTest, ShowingThePanelWhileWaitingAsksForTheFontList) {
     init(kInitA);
     internals(manager).session.syncOff = false;
-    internals(manager).view.currentState = Waiting;
+    internals(manager).view.currentState = GlyphdeckState::Waiting;
     peerTraffic();
     EXPECT_EQ(showView(u"<data><isvisible>1</isvisible></data>"), u"Success");
     EXPECT_EQ(peerTraffic(),

@@ -124,13 +124,13 @@ TEST_F(WorkerTest, PushesWithinOnePeriodLeadToOnePass) {
     EXPECT_EQ(traffic(),
               u"SWITCH_SCREEN SyncedScreen; ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A,B,C");
     EXPECT_EQ(log.countOf(u"Inside getGlyphdeckState"), 1u);
-    EXPECT_EQ(internals(manager).view.previousState, Synced);
+    EXPECT_EQ(internals(manager).view.previousState, GlyphdeckState::Synced);
 }
 
 TEST_F(WorkerTest, MessageWithoutFontsSwitchesTheScreenButSendsNoFamilies) {
     manager.FontsInfoPush(u"<push></push>");
     EXPECT_TRUE(runPass());
-    EXPECT_EQ(internals(manager).view.lastParseCode, 0);
+    EXPECT_EQ(internals(manager).view.lastParseCode, ParseCode::NothingParsed);
     EXPECT_EQ(traffic(), u"SWITCH_SCREEN WelcomeScreen");
 }
 
@@ -140,7 +140,7 @@ TEST_F(WorkerTest, PassWithoutAViewSendsNothingAndKeepsTheDataChange) {
     EXPECT_TRUE(runPass());
     EXPECT_EQ(log.countOf(u"Default Glyphdeck State was found to be 0"), 1u);
     EXPECT_TRUE(internals(manager).view.fontDataChanged);
-    EXPECT_EQ(internals(manager).view.currentState, Waiting);
+    EXPECT_EQ(internals(manager).view.currentState, GlyphdeckState::Waiting);
     EXPECT_EQ(traffic(), u"");
 
     internals(manager).view.uiInstanceIds = {u"ui-1"};
@@ -151,7 +151,7 @@ TEST_F(WorkerTest, PassWithoutAViewSendsNothingAndKeepsTheDataChange) {
 }
 
 TEST_F(WorkerTest, StateAHandlerAlreadySwitchedIsNotSwitchedAgain) {
-    internals(manager).view.currentState = internals(manager).view.previousState = Synced;
+    internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::Synced;
     push(u"A");
     EXPECT_TRUE(runPass());
     EXPECT_EQ(traffic(), u"ChangeNotificationIcon normal; UPDATE_SYNCED_SCREEN A");

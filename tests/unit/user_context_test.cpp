@@ -33,9 +33,9 @@ class UserContextTest : public testing::SyncFixture {
         return u"received " + intToWString(internals(manager).session.userContextReceived) + u" loading " +
                intToWString(internals(manager).session.fontsLoadingEnabled) + u" enabled " +
                intToWString(internals(manager).session.glyphdeckEnabled) + u" default " +
-               intToWString(internals(manager).session.defaultSyncPreference) + u" state " +
-               intToWString(internals(manager).view.currentState) + u"/" +
-               intToWString(internals(manager).view.previousState);
+               intToWString(static_cast<int>(internals(manager).session.defaultSyncPreference)) + u" state " +
+               intToWString(static_cast<int>(internals(manager).view.currentState)) + u"/" +
+               intToWString(static_cast<int>(internals(manager).view.previousState));
     }
 };
 
@@ -92,8 +92,9 @@ TEST_F(UserContextTest, FeatureFlags) {
         internals(manager).session.userContextReceived = false;
         internals(manager).session.reapplyStateOnUserContext = true;
         internals(manager).session.glyphdeckEnabled = true;
-        internals(manager).session.defaultSyncPreference = kNoDefaultSyncPending;
-        internals(manager).view.currentState = internals(manager).view.previousState = Waiting;
+        internals(manager).session.defaultSyncPreference = DefaultSyncPreference::NotYetKnown;
+        internals(manager).view.currentState = internals(manager).view.previousState =
+            GlyphdeckState::Waiting;
         storePreference(panel_ids::kFontSyncKey, c.storedSync);
         traffic();
         EXPECT_EQ(deliver(c.payload), c.expected) << c.name;
