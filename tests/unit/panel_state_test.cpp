@@ -70,7 +70,7 @@ struct StateRuleCase {
     AccountDefault accountDefault = AccountDefault::pending;
     bool waitingForFontsInfo = false;
     bool syncOff = false;
-    std::vector<FamilyStatus> familyStatuses;
+    std::vector<FamilyStatus> familyStatuses = {};
     GlyphdeckState expected;
 };
 
@@ -195,8 +195,8 @@ TEST_F(PanelStateTest, NothingIsSwitchedBeforeTheUIModuleIsInitialized) {
 }
 
 struct HiddenCase {
-    std::optional<std::u16string> ownAnswer;  // none: the container answers null
-    std::optional<std::u16string> siblingAnswer;
+    std::optional<std::u16string> ownAnswer = std::nullopt;  // the container answers null
+    std::optional<std::u16string> siblingAnswer = std::nullopt;
     bool fontsLoadingEnabled = true;
     bool hidden;
 };
