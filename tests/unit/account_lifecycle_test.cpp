@@ -43,16 +43,16 @@ class AccountLifecycleTest : public testing::LifecycleFixture {
                std::u16string(internals(m).webLinks.proxyPassword.view()) + u"] link " +
                number(static_cast<int>(internals(m).webLinks.lastURLClicked)) + u" [" +
                internals(m).webLinks.lastFamilyUrl + u"|" + internals(m).webLinks.lastErrorLinkUrl +
-               u"] state " + number(static_cast<int>(internals(m).view.currentState)) + u"/" +
-               number(static_cast<int>(internals(m).view.previousState)) + u" allowed " +
+               u"] state=" + testing::stateName(internals(m).view.currentState) + u"/" +
+               testing::stateName(internals(m).view.previousState) + u" allowed " +
                number(internals(m).updatesAllowed.load()) + u" waiting " +
                number(internals(m).view.waitingForFontsInfo) + u" parse " +
                number(static_cast<int>(internals(m).view.lastParseCode)) + u" visible " +
                number(internals(m).view.panelVisible) + u" syncOff " + number(internals(m).session.syncOff) +
                u" loading " + number(internals(m).session.fontsLoadingEnabled) + u" enabled " +
                number(internals(m).session.glyphdeckEnabled) + u" initialized " +
-               number(internals(m).view.uiInitialized) + u" default " +
-               number(static_cast<int>(internals(m).session.defaultSyncPreference)) + u" changed " +
+               number(internals(m).view.uiInitialized) + u" default=" +
+               testing::defaultName(internals(m).session.defaultSyncPreference) + u" changed " +
                number(internals(m).view.fontDataChanged) + u" inFlight " +
                number(internals(m).session.prefsUpdateInFlight) + u" freeze " +
                number(internals(m).deployment.freezePanel) + u" context " +
@@ -76,9 +76,9 @@ TEST_F(AccountLifecycleTest, SignInBeforeUserContextGreets) {
 
     EXPECT_EQ(signIn(u"<SignInData/>"), u"Success");
     EXPECT_EQ(peerTraffic(), u"Glyphdeck_UI SWITCH_SCREEN WelcomeScreen\n");
-    EXPECT_EQ(
-        viewState(),
-        u"state 1/3 waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
+    EXPECT_EQ(viewState(),
+              u"state=Welcome/SyncOff waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 "
+              u"fontsInfo 0");
     EXPECT_TRUE(internals(manager).session.signedIn);
 }
 
@@ -91,9 +91,9 @@ TEST_F(AccountLifecycleTest, SignInAfterUserContextLeavesTheScreenToThePreferenc
 
     EXPECT_EQ(signIn(u"<SignInData/>"), u"Success");
     EXPECT_EQ(peerTraffic(), u"");
-    EXPECT_EQ(
-        viewState(),
-        u"state 2/2 waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
+    EXPECT_EQ(viewState(),
+              u"state=Synced/Synced waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 "
+              u"fontsInfo 0");
 }
 
 TEST_F(AccountLifecycleTest, SignInTakesTheProxyCredentialsThatAreThere) {
@@ -142,24 +142,26 @@ TEST_F(AccountLifecycleTest, TheProxyPasswordReachesNoLogLineAndNoMessage) {
 }
 
 TEST_F(AccountLifecycleTest, ServiceStartResendsTheSyncSettingInOfflineMode) {
+    using testing::AccountDefault;
     struct Case {
-        DefaultSyncPreference defaultSync;
-        std::optional<std::u16string> storedFontSync;
-        bool visible;
+        AccountDefault accountDefault = AccountDefault::pending;
+        std::optional<std::u16string> storedFontSync = std::nullopt;  // the preferences module answers null
+        bool visible = true;
         const char16_t* status;  // nullptr: no request
     };
     const Case cases[] = {
-        {DefaultSyncPreference::Off, u"ON", true, u"OFF"},
-        {DefaultSyncPreference::On, u"OFF", true, u"ON"},
-        {DefaultSyncPreference::NotYetKnown, std::nullopt, true, u"ON"},
-        {DefaultSyncPreference::NotYetKnown, u"ON", true, u"ON"},
-        {DefaultSyncPreference::NotYetKnown, u"OFF", true, u"OFF"},
-        {DefaultSyncPreference::On, std::nullopt, false, nullptr},
+        {.accountDefault = AccountDefault::off, .storedFontSync = u"ON", .status = u"OFF"},
+        {.accountDefault = AccountDefault::on, .storedFontSync = u"OFF", .status = u"ON"},
+        {.status = u"ON"},
+        {.storedFontSync = u"ON", .status = u"ON"},
+        {.storedFontSync = u"OFF", .status = u"OFF"},
+        {.accountDefault = AccountDefault::on, .visible = false, .status = nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.defaultSync) + (c.visible ? " visible" : " hidden"));
+        SCOPED_TRACE(testing::printable(testing::defaultName(testing::storedDefault(c.accountDefault))) +
+                     (c.visible ? " visible" : " hidden"));
         internals(manager).service.tandrelRunning = false;
-        internals(manager).session.defaultSyncPreference = c.defaultSync;
+        internals(manager).session.defaultSyncPreference = testing::storedDefault(c.accountDefault);
         internals(manager).session.fontsLoadingEnabled = c.visible;
         host.answer(ids::kContainer, u"IsPanelHidden", u"false");
         host.answer(ids::kPrefs, u"GetValue", c.storedFontSync);
@@ -174,7 +176,8 @@ TEST_F(AccountLifecycleTest, ServiceStartResendsTheSyncSettingInOfflineMode) {
         EXPECT_EQ(peerTraffic(), expected);
         EXPECT_TRUE(internals(manager).service.tandrelRunning);
         // The agent's answer to this request is ignored, so nothing else moves now either.
-        EXPECT_EQ(internals(manager).session.defaultSyncPreference, c.defaultSync);
+        EXPECT_EQ(testing::defaultName(internals(manager).session.defaultSyncPreference),
+                  testing::defaultName(testing::storedDefault(c.accountDefault)));
     }
 }
 
@@ -220,7 +223,7 @@ TEST_F(AccountLifecycleTest, SignOutReturnsToAFreshPanel) {
     internals(manager).session.syncOff = false;
     internals(manager).session.fontsLoadingEnabled = true;
     internals(manager).session.glyphdeckEnabled = false;
-    internals(manager).session.defaultSyncPreference = DefaultSyncPreference::Off;
+    internals(manager).session.defaultSyncPreference = testing::storedDefault(testing::AccountDefault::off);
     internals(manager).view.fontDataChanged = true;
     internals(manager).session.prefsUpdateInFlight = true;
     internals(manager).deployment.freezePanel = true;
@@ -269,9 +272,9 @@ TEST_F(AccountLifecycleTest, InitAfterSignOutGreetsAgain) {
     EXPECT_EQ(peerTraffic(),
               u"Glyphdeck_UI INIT\n"
               u"Glyphdeck_UI SWITCH_SCREEN WelcomeScreen\n");
-    EXPECT_EQ(
-        viewState(),
-        u"state 1/1 waiting 0 ids [B] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
+    EXPECT_EQ(viewState(),
+              u"state=Welcome/Welcome waiting 0 ids [B] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 "
+              u"fontsInfo 0");
 }
 
 // The worker's passes, counted from its log line; the worker and the test thread log at once.

@@ -301,7 +301,8 @@ TEST_F(FontAgentProtocolTest, FontsInfoResponseReadsTheFirstFontListAndLogsIt) {
         u"30 SerifonBL/GLYPHDECK// GlobalMessageHandler: UpdateRequired\n");
     EXPECT_EQ(families(), u"Serif {Serif|Serif|} 2 updated [a Serif Regular activated]\n");
     EXPECT_EQ(viewState(),
-              u"state 0/0 waiting 0 ids  parse 3 allowed 1 visible 1 inFlight 0 initialized 0 fontsInfo 1");
+              u"state=Waiting/Waiting waiting 0 ids  parse 3 allowed 1 visible 1 inFlight 0 initialized 0 "
+              u"fontsInfo 1");
     EXPECT_TRUE(internals(manager).view.fontDataChanged);
 }
 
@@ -329,7 +330,8 @@ TEST_F(FontAgentProtocolTest, HandleVexliteMessageRecordsEachParseAndEndsTheWait
     manager.handleVexliteMessage(fontsInfo(fontXml(u"a", u"downloadFailed", kSerif.c_str())),
                                  FontMessageKind::FontsInfo);
     EXPECT_EQ(viewState(),
-              u"state 0/0 waiting 0 ids  parse 2 allowed 1 visible 0 inFlight 0 initialized 0 fontsInfo 0");
+              u"state=Waiting/Waiting waiting 0 ids  parse 2 allowed 1 visible 0 inFlight 0 initialized 0 "
+              u"fontsInfo 0");
     internals(manager).view.fontDataChanged = false;
     manager.handleVexliteMessage(fontsInfo(fontXml(u"b", u"activated", kSerif.c_str())), FontMessageKind{7});
     EXPECT_EQ(internals(manager).view.lastParseCode, ParseCode::NothingParsed);

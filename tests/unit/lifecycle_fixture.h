@@ -12,6 +12,7 @@
 #include "manager_test_access.h"
 #include "panel/font_model.h"
 #include "panel/serifon_message_manager.h"
+#include "panel_state_names.h"
 #include "recording_host.h"
 #include "runtime/module_ids.h"
 #include "runtime/xml_document.h"
@@ -60,8 +61,8 @@ class LifecycleFixture : public ::testing::Test {
         std::u16string ids;
         for (const std::u16string& id : internals(manager).view.uiInstanceIds)
             ids += u"[" + id + u"]";
-        return u"state " + number(static_cast<int>(internals(manager).view.currentState)) + u"/" +
-               number(static_cast<int>(internals(manager).view.previousState)) + u" waiting " +
+        return u"state=" + stateName(internals(manager).view.currentState) + u"/" +
+               stateName(internals(manager).view.previousState) + u" waiting " +
                number(internals(manager).view.waitingForFontsInfo) + u" ids " + ids + u" parse " +
                number(static_cast<int>(internals(manager).view.lastParseCode)) + u" allowed " +
                number(internals(manager).updatesAllowed.load()) + u" visible " +

@@ -8,6 +8,7 @@
 #include "manager_test_access.h"
 #include "panel/font_model.h"
 #include "panel/serifon_message_manager.h"
+#include "panel_state_names.h"
 #include "recording_host.h"
 #include "runtime/module_ids.h"
 #include "runtime/xml_document.h"
@@ -16,11 +17,14 @@ namespace glyphdeck {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::AccountDefault;
 using testing::kArgs;
 using testing::kDeclaration;
 using testing::LogCapture;
 using testing::RecordingHost;
 using testing::SentRecord;
+using testing::stateName;
+using testing::storedDefault;
 
 class PanelStateTest : public ::testing::Test {
   protected:
@@ -63,58 +67,46 @@ class PanelStateTest : public ::testing::Test {
 
 struct StateRuleCase {
     const char* rule;
-    DefaultSyncPreference defaultSyncPreference;
-    bool waitingForFontsInfo;
-    bool syncOff;
-    std::vector<FamilyStatus> familyStatuses;
+    AccountDefault accountDefault = AccountDefault::pending;
+    bool waitingForFontsInfo = false;
+    bool syncOff = false;
+    std::vector<FamilyStatus> familyStatuses = {};
     GlyphdeckState expected;
 };
 
 // The rules in the order they are tried; each row holds the rules before it false where it can.
 const StateRuleCase kStateRules[] = {
-    {"default off beats waiting and sync off",
-     DefaultSyncPreference::Off,
-     true,
-     true,
-     {FamilyStatus::Activated},
-     GlyphdeckState::DefaultSyncOff},
-    {"waiting beats sync off",
-     DefaultSyncPreference::NotYetKnown,
-     true,
-     true,
-     {FamilyStatus::Activated},
-     GlyphdeckState::Waiting},
-    {"default on is no default off",
-     DefaultSyncPreference::On,
-     true,
-     false,
-     {FamilyStatus::Activated},
-     GlyphdeckState::Waiting},
-    {"sync off",
-     DefaultSyncPreference::NotYetKnown,
-     false,
-     true,
-     {FamilyStatus::Activated},
-     GlyphdeckState::SyncOff},
-    {"empty store", DefaultSyncPreference::NotYetKnown, false, false, {}, GlyphdeckState::Welcome},
-    {"only deactivated families",
-     DefaultSyncPreference::NotYetKnown,
-     false,
-     false,
-     {FamilyStatus::Deactivated, FamilyStatus::Deactivated},
-     GlyphdeckState::Welcome},
-    {"one family not deactivated",
-     DefaultSyncPreference::NotYetKnown,
-     false,
-     false,
-     {FamilyStatus::Deactivated, FamilyStatus::Failed},
-     GlyphdeckState::Synced},
-    {"not yet evaluated counts as synced",
-     DefaultSyncPreference::On,
-     false,
-     false,
-     {FamilyStatus::NotEvaluated},
-     GlyphdeckState::Synced},
+    {.rule = "default off beats waiting and sync off",
+     .accountDefault = AccountDefault::off,
+     .waitingForFontsInfo = true,
+     .syncOff = true,
+     .familyStatuses = {FamilyStatus::Activated},
+     .expected = GlyphdeckState::DefaultSyncOff},
+    {.rule = "waiting beats sync off",
+     .waitingForFontsInfo = true,
+     .syncOff = true,
+     .familyStatuses = {FamilyStatus::Activated},
+     .expected = GlyphdeckState::Waiting},
+    {.rule = "default on is no default off",
+     .accountDefault = AccountDefault::on,
+     .waitingForFontsInfo = true,
+     .familyStatuses = {FamilyStatus::Activated},
+     .expected = GlyphdeckState::Waiting},
+    {.rule = "sync off",
+     .syncOff = true,
+     .familyStatuses = {FamilyStatus::Activated},
+     .expected = GlyphdeckState::SyncOff},
+    {.rule = "empty store", .expected = GlyphdeckState::Welcome},
+    {.rule = "only deactivated families",
+     .familyStatuses = {FamilyStatus::Deactivated, FamilyStatus::Deactivated},
+     .expected = GlyphdeckState::Welcome},
+    {.rule = "one family not deactivated",
+     .familyStatuses = {FamilyStatus::Deactivated, FamilyStatus::Failed},
+     .expected = GlyphdeckState::Synced},
+    {.rule = "not yet evaluated counts as synced",
+     .accountDefault = AccountDefault::on,
+     .familyStatuses = {FamilyStatus::NotEvaluated},
+     .expected = GlyphdeckState::Synced},
 };
 
 TEST_F(PanelStateTest, StateRulesInOrder) {
@@ -122,7 +114,7 @@ TEST_F(PanelStateTest, StateRulesInOrder) {
     for (const StateRuleCase& c : kStateRules) {
         internals(manager).fontFamilies.clear();
         storeFamilies(c.familyStatuses);
-        internals(manager).session.defaultSyncPreference = c.defaultSyncPreference;
+        internals(manager).session.defaultSyncPreference = storedDefault(c.accountDefault);
         internals(manager).view.waitingForFontsInfo = c.waitingForFontsInfo;
         internals(manager).session.syncOff = c.syncOff;
         internals(manager).view.currentState = GlyphdeckState::Waiting;
@@ -130,12 +122,13 @@ TEST_F(PanelStateTest, StateRulesInOrder) {
         log.clear();
 
         EXPECT_TRUE(manager.getGlyphdeckState()) << c.rule;
-        EXPECT_EQ(internals(manager).view.currentState, c.expected) << c.rule;
-        EXPECT_EQ(internals(manager).view.previousState, GlyphdeckState::Waiting) << c.rule;
+        EXPECT_EQ(stateName(internals(manager).view.currentState) + u"/" +
+                      stateName(internals(manager).view.previousState),
+                  stateName(c.expected) + u"/Waiting")
+            << c.rule;
         ASSERT_EQ(log.logged().size(), 3u) << c.rule;
         EXPECT_EQ(log.logged()[2].render(),
-                  u"30 SerifonBL/GLYPHDECK// Glyphdeck State set to " +
-                      std::u16string(1, static_cast<char16_t>(u'0' + static_cast<int>(c.expected))))
+                  u"30 SerifonBL/GLYPHDECK// Glyphdeck State set to " + intToWString(int32_t(c.expected)))
             << c.rule;
     }
     EXPECT_TRUE(host.sent().empty());
@@ -146,7 +139,7 @@ TEST_F(PanelStateTest, WithoutAViewTheStateIsLeftAlone) {
     internals(manager).view.waitingForFontsInfo = false;
     internals(manager).session.syncOff = false;
     EXPECT_FALSE(manager.getGlyphdeckState());
-    EXPECT_EQ(internals(manager).view.currentState, GlyphdeckState::SyncOff);
+    EXPECT_EQ(stateName(internals(manager).view.currentState), u"SyncOff");
     ASSERT_EQ(log.logged().size(), 2u);
     EXPECT_EQ(log.logged()[0].render(), u"30 SerifonBL/GLYPHDECK// Inside getGlyphdeckState");
     EXPECT_EQ(log.logged()[1].render(),
@@ -171,7 +164,7 @@ TEST_F(PanelStateTest, UpdateUIStateSendsTheScreenOfTheState) {
               u"UI is Updating to Synced State\nSending SWITCHSCREEN message to UI\n"
               u"UI is Updating to Sync Off State\nSending SWITCHSCREEN message to UI\n"
               u"UI is Updating to Default Sync Off State\nSending SWITCHSCREEN message to UI\n");
-    EXPECT_EQ(internals(manager).view.previousState, GlyphdeckState::Waiting);
+    EXPECT_EQ(stateName(internals(manager).view.previousState), u"Waiting");
 
     const SentRecord last = host.sent().back();
     EXPECT_EQ(last.route(), u"v4 Applet Glyphdeck_UI/1.0/ <- Glyphdeck_BL/2.5/inst-7 SWITCH_SCREEN f0100000");
@@ -202,17 +195,20 @@ TEST_F(PanelStateTest, NothingIsSwitchedBeforeTheUIModuleIsInitialized) {
 }
 
 struct HiddenCase {
-    std::optional<std::u16string> ownAnswer;
-    std::optional<std::u16string> siblingAnswer;
-    bool fontsLoadingEnabled;
+    std::optional<std::u16string> ownAnswer = std::nullopt;  // the container answers null
+    std::optional<std::u16string> siblingAnswer = std::nullopt;
+    bool fontsLoadingEnabled = true;
     bool hidden;
 };
 
 TEST_F(PanelStateTest, PanelIsHiddenWhenEitherAnswerIsTrueOrFontLoadingIsOff) {
     const HiddenCase cases[] = {
-        {u"true", u"false", true, true},           {u"false", u"true", true, true},
-        {u"false", u"false", true, false},         {u"TRUE", u" true", true, false},
-        {std::nullopt, std::nullopt, true, false}, {u"false", u"false", false, true},
+        {.ownAnswer = u"true", .siblingAnswer = u"false", .hidden = true},
+        {.ownAnswer = u"false", .siblingAnswer = u"true", .hidden = true},
+        {.ownAnswer = u"false", .siblingAnswer = u"false", .hidden = false},
+        {.ownAnswer = u"TRUE", .siblingAnswer = u" true", .hidden = false},
+        {.hidden = false},
+        {.ownAnswer = u"false", .siblingAnswer = u"false", .fontsLoadingEnabled = false, .hidden = true},
     };
     for (const HiddenCase& c : cases) {
         RecordingHost caseHost;

@@ -9,6 +9,7 @@
 
 #include "lifecycle_fixture.h"
 #include "manager_test_access.h"
+#include "panel_state_names.h"
 #include "runtime/applet_message.h"
 #include "runtime/module_ids.h"
 #include "runtime/text_utils.h"
@@ -32,12 +33,13 @@ class SyncFixture : public LifecycleFixture {
     }
     void makeHidden() { host.answer(ids::kContainer, u"IsPanelHidden", u"true"); }
     // A panel that can serve a request to switch sync: the service runs, the user is signed in,
-    // nothing is in flight, and sync is off or on as syncOffNow says.
-    void makeServing(bool syncOffNow = false) {
+    // nothing is in flight, and sync is on or off as asked.
+    enum class Sync { on, off };
+    void makeServing(Sync sync = Sync::on) {
         internals(manager).service.tandrelRunning = internals(manager).session.signedIn = true;
-        internals(manager).session.syncOff = syncOffNow;
+        internals(manager).session.syncOff = sync == Sync::off;
         internals(manager).view.currentState = internals(manager).view.previousState =
-            syncOffNow ? GlyphdeckState::SyncOff : GlyphdeckState::Synced;
+            sync == Sync::off ? GlyphdeckState::SyncOff : GlyphdeckState::Synced;
         internals(manager).view.waitingForFontsInfo = false;
     }
     // What the preferences module answers a "GetValue" for key; nullopt answers null.
@@ -83,15 +85,18 @@ class SyncFixture : public LifecycleFixture {
         return text;
     }
 
-    // The members the sync exchange decides, in one line.
+    // The members the sync exchange decides, in one line: "syncOn" or "syncOff", the account's
+    // default, the current and previous state, then "waiting", "inFlight" and "parked=N" when set,
+    // e.g. "syncOff default=pending state=SyncOff/SyncOff".
     std::u16string syncState() const {
-        return u"syncOff " + intToWString(internals(manager).session.syncOff) + u" default " +
-               intToWString(static_cast<int>(internals(manager).session.defaultSyncPreference)) + u" state " +
-               intToWString(static_cast<int>(internals(manager).view.currentState)) + u"/" +
-               intToWString(static_cast<int>(internals(manager).view.previousState)) + u" waiting " +
-               intToWString(internals(manager).view.waitingForFontsInfo) + u" inFlight " +
-               intToWString(internals(manager).session.prefsUpdateInFlight) + u" pending " +
-               intToWString(int(internals(manager).session.pendingSyncStatusRequests.size()));
+        const ManagerTestAccess state = internals(manager);
+        const size_t parked = state.session.pendingSyncStatusRequests.size();
+        return std::u16string(state.session.syncOff ? u"syncOff" : u"syncOn") + u" default=" +
+               defaultName(state.session.defaultSyncPreference) + u" state=" +
+               stateName(state.view.currentState) + u"/" + stateName(state.view.previousState) +
+               (state.view.waitingForFontsInfo ? u" waiting" : u"") +
+               (state.session.prefsUpdateInFlight ? u" inFlight" : u"") +
+               (parked > 0 ? u" parked=" + intToWString(int(parked)) : u"");
     }
 
     // The text of the log lines whose text begins with one of the prefixes, "; "-separated, with

@@ -13,43 +13,64 @@ namespace {
 
 class SyncPreferenceTest : public testing::SyncFixture {
   protected:
+    // "state=Current/Previous", then "waiting" when set.
     std::u16string viewState() const {
-        return u"state " + intToWString(static_cast<int>(internals(manager).view.currentState)) + u"/" +
-               intToWString(static_cast<int>(internals(manager).view.previousState)) + u" waiting " +
-               intToWString(internals(manager).view.waitingForFontsInfo);
+        return u"state=" + testing::stateName(internals(manager).view.currentState) + u"/" +
+               testing::stateName(internals(manager).view.previousState) +
+               (internals(manager).view.waitingForFontsInfo ? u" waiting" : u"");
     }
 };
 
 TEST_F(SyncPreferenceTest, DefaultThenStoredChoiceDecides) {
     const struct {
         const char* name;
-        bool ready;  // service running, signed in, user context received
-        bool hidden;
-        bool view;
-        DefaultSyncPreference defaultSync;
+        bool ready = true;  // service running, signed in, user context received
+        bool hidden = false;
+        bool view = false;
+        testing::AccountDefault accountDefault = testing::AccountDefault::pending;
         std::optional<std::u16string> storedSync;
         const char16_t* expected;
     } cases[] = {
-        {"not ready: the container is not even asked", false, false, true, DefaultSyncPreference::Off, u"OFF",
-         u"state 2/2 waiting 0 | "},
-        {"hidden panel: nothing changes", true, true, true, DefaultSyncPreference::Off, u"OFF",
-         u"state 2/2 waiting 0 | IsPanelHidden x2"},
-        {"default off beats a stored on, no view", true, false, false, DefaultSyncPreference::Off, u"ON",
-         u"state 4/4 waiting 0 | IsPanelHidden x2; tndl.fonts.UpdatePreferencesRequest(OFF syncOffId)"},
-        {"default off, with a view", true, false, true, DefaultSyncPreference::Off, u"ON",
-         u"state 4/4 waiting 0 | IsPanelHidden x2; tndl.fonts.UpdatePreferencesRequest(OFF syncOffId); "
-         u"SWITCH_SCREEN(StartSyncScreen)"},
-        {"default on", true, false, true, DefaultSyncPreference::On, u"OFF",
-         u"state 0/0 waiting 1 | IsPanelHidden x2; SWITCH_SCREEN(WaitingScreen); "
-         u"tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
-        {"no default, no stored choice: on", true, false, false, DefaultSyncPreference::NotYetKnown, u"",
-         u"state 0/0 waiting 1 | IsPanelHidden x2; GetValue(fontSync); "
-         u"GetValue(fonts.general.showTrayNotifications); tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
-        {"no default, stored off, with a view", true, false, true, DefaultSyncPreference::NotYetKnown, u"OFF",
-         u"state 3/3 waiting 0 | IsPanelHidden x2; GetValue(fontSync); "
-         u"GetValue(fonts.general.showTrayNotifications); tndl.fonts.UpdatePreferencesRequest(OFF "
-         u"syncOffId); "
-         u"SWITCH_SCREEN(SyncOffScreen)"},
+        {.name = "not ready: the container is not even asked",
+         .ready = false,
+         .view = true,
+         .accountDefault = testing::AccountDefault::off,
+         .storedSync = u"OFF",
+         .expected = u"state=Synced/Synced | "},
+        {.name = "hidden panel: nothing changes",
+         .hidden = true,
+         .view = true,
+         .accountDefault = testing::AccountDefault::off,
+         .storedSync = u"OFF",
+         .expected = u"state=Synced/Synced | IsPanelHidden x2"},
+        {.name = "default off beats a stored on, no view",
+         .accountDefault = testing::AccountDefault::off,
+         .storedSync = u"ON",
+         .expected = u"state=DefaultSyncOff/DefaultSyncOff | IsPanelHidden x2; "
+                     u"tndl.fonts.UpdatePreferencesRequest(OFF syncOffId)"},
+        {.name = "default off, with a view",
+         .view = true,
+         .accountDefault = testing::AccountDefault::off,
+         .storedSync = u"ON",
+         .expected = u"state=DefaultSyncOff/DefaultSyncOff | IsPanelHidden x2; "
+                     u"tndl.fonts.UpdatePreferencesRequest(OFF syncOffId); SWITCH_SCREEN(StartSyncScreen)"},
+        {.name = "default on",
+         .view = true,
+         .accountDefault = testing::AccountDefault::on,
+         .storedSync = u"OFF",
+         .expected = u"state=Waiting/Waiting waiting | IsPanelHidden x2; SWITCH_SCREEN(WaitingScreen); "
+                     u"tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
+        {.name = "no default, no stored choice: on",
+         .storedSync = u"",
+         .expected = u"state=Waiting/Waiting waiting | IsPanelHidden x2; GetValue(fontSync); "
+                     u"GetValue(fonts.general.showTrayNotifications); "
+                     u"tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
+        {.name = "no default, stored off, with a view",
+         .view = true,
+         .storedSync = u"OFF",
+         .expected = u"state=SyncOff/SyncOff | IsPanelHidden x2; GetValue(fontSync); "
+                     u"GetValue(fonts.general.showTrayNotifications); "
+                     u"tndl.fonts.UpdatePreferencesRequest(OFF syncOffId); SWITCH_SCREEN(SyncOffScreen)"},
     };
     for (const auto& c : cases) {
         c.hidden ? makeHidden() : makeVisible();
@@ -58,7 +79,7 @@ TEST_F(SyncPreferenceTest, DefaultThenStoredChoiceDecides) {
         internals(manager).view.uiInstanceIds.clear();
         if (c.view)
             registerView();
-        internals(manager).session.defaultSyncPreference = c.defaultSync;
+        internals(manager).session.defaultSyncPreference = testing::storedDefault(c.accountDefault);
         storePreference(panel_ids::kFontSyncKey, c.storedSync);
         internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::Synced;
         internals(manager).view.waitingForFontsInfo = false;
@@ -72,26 +93,34 @@ TEST_F(SyncPreferenceTest, VisibilityDrivesSyncWhileTheChoiceIsOn) {
     const struct {
         const char* name;
         std::optional<std::u16string> storedSync;
-        bool hidden;
-        bool lastHidden;
+        bool hidden = false;
+        bool lastHidden = false;
         const char16_t* expected;
     } cases[] = {
-        {"choice off: the container is not asked", u"OFF", true, false,
-         u"last hidden 0 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications)"},
-        {"no change", u"ON", false, false,
-         u"last hidden 0 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications); IsPanelHidden "
-         u"x2"},
-        {"became hidden: sync off", u"ON", true, false,
-         u"last hidden 1 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications); IsPanelHidden "
-         u"x6; "
-         u"tndl.fonts.UpdatePreferencesRequest(OFF syncOffId)"},
-        {"still hidden", u"ON", true, true,
-         u"last hidden 1 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications); IsPanelHidden "
-         u"x2"},
-        {"visible again: sync on", u"", false, true,
-         u"last hidden 0 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications); IsPanelHidden "
-         u"x6; "
-         u"tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
+        {.name = "choice off: the container is not asked",
+         .storedSync = u"OFF",
+         .hidden = true,
+         .expected = u"last hidden 0 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications)"},
+        {.name = "no change",
+         .storedSync = u"ON",
+         .expected = u"last hidden 0 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications); "
+                     u"IsPanelHidden x2"},
+        {.name = "became hidden: sync off",
+         .storedSync = u"ON",
+         .hidden = true,
+         .expected = u"last hidden 1 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications); "
+                     u"IsPanelHidden x6; tndl.fonts.UpdatePreferencesRequest(OFF syncOffId)"},
+        {.name = "still hidden",
+         .storedSync = u"ON",
+         .hidden = true,
+         .lastHidden = true,
+         .expected = u"last hidden 1 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications); "
+                     u"IsPanelHidden x2"},
+        {.name = "visible again: sync on",
+         .storedSync = u"",
+         .lastHidden = true,
+         .expected = u"last hidden 0 | GetValue(fontSync); GetValue(fonts.general.showTrayNotifications); "
+                     u"IsPanelHidden x6; tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
     };
     for (const auto& c : cases) {
         c.hidden ? makeHidden() : makeVisible();
@@ -145,9 +174,9 @@ TEST(SyncPreferenceWithWorkerTest, ContextAndDefaultKeepClearOfTheWorkersPass) {
         EXPECT_TRUE(log.waitForLine(u"UI is Updating to Sync Off State")) << "the worker never switched";
         manager.ShuttingDown(u"");
         platform::ScopedLock guard(manager.messengerLock);
-        EXPECT_EQ(u"enabled " + intToWString(internals(manager).session.glyphdeckEnabled) + u" default " +
-                      intToWString(static_cast<int>(internals(manager).session.defaultSyncPreference)),
-                  u"enabled 1 default 0");
+        EXPECT_EQ(u"enabled " + intToWString(internals(manager).session.glyphdeckEnabled) + u" default=" +
+                      testing::defaultName(internals(manager).session.defaultSyncPreference),
+                  u"enabled 1 default=on");
     }
 }
 

@@ -12,11 +12,11 @@ using testing::kDeclaration;
 
 class SyncStatusRepliesTest : public testing::SyncFixture {
   protected:
-    std::u16string reply(bool success) {
+    using SetReply = SerifonMessageManager::SetReply;
+    std::u16string reply(SetReply outcome) {
         host.clearSent();
         manager.sendSetKernwellFontsSyncStatusResponse(
-            success ? SerifonMessageManager::SetReply::success : SerifonMessageManager::SetReply::failure,
-            u"req-&-1", statusRequest(u"qhxn.fonts.setKernwellFontsSyncStatusRequest"));
+            outcome, u"req-&-1", statusRequest(u"qhxn.fonts.setKernwellFontsSyncStatusRequest"));
         const testing::SentRecord& record = host.last();
         return record.route() + u" " + record.payload;
     }
@@ -28,13 +28,14 @@ TEST_F(SyncStatusRepliesTest, SetReplyGoesToTheRequesterWithoutItsInstance) {
         u"v4 CmdCtr ProcA/3.1/ <- Glyphdeck_BL/2.5/inst-7 "
         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse "
         u"f1100000 ";
-    EXPECT_EQ(reply(true),
+    EXPECT_EQ(reply(SetReply::success),
               route + kDeclaration +
                   u"<response><request-id>req-&amp;-1</request-id><status>success</status></response>");
     log.clear();
-    EXPECT_EQ(reply(false), route + kDeclaration +
-                                u"<response><request-id>req-&amp;-1</request-id><status>failure</status>"
-                                u"<error id=\"UnknownError\" msg=\"\"></error></response>");
+    EXPECT_EQ(reply(SetReply::failure),
+              route + kDeclaration +
+                  u"<response><request-id>req-&amp;-1</request-id><status>failure</status>"
+                  u"<error id=\"UnknownError\" msg=\"\"></error></response>");
     EXPECT_EQ(
         logLines({u"Handling", u"Inside getGlyphdeckErrorState"}),
         u"Handling setKernwellFontsSyncStatusRespone for external process; Inside getGlyphdeckErrorState");
@@ -42,19 +43,22 @@ TEST_F(SyncStatusRepliesTest, SetReplyGoesToTheRequesterWithoutItsInstance) {
 
 TEST_F(SyncStatusRepliesTest, ErrorStateFirstMatchWins) {
     const struct {
-        bool enabled;
-        bool hidden;
-        bool signedIn;
-        bool tandrelRunning;
-        bool inFlight;
+        bool enabled = true;
+        bool hidden = false;
+        bool signedIn = true;
+        bool tandrelRunning = true;
+        bool inFlight = false;
         const char16_t* expected;
     } cases[] = {
-        {false, false, true, true, false, u"FontsDisabledForUser (hidden asked 0)"},
-        {true, true, true, true, false, u"FontsDisabledForUser (hidden asked 2)"},
-        {true, false, false, false, true, u"SignInPending (hidden asked 2)"},
-        {true, false, true, true, true, u"Waiting (hidden asked 2)"},
-        {true, false, true, true, false, u"UnknownError (hidden asked 2)"},
-        {true, false, true, false, true, u"UnresponsivePlugin (hidden asked 2)"},
+        {.enabled = false, .expected = u"FontsDisabledForUser (hidden asked 0)"},
+        {.hidden = true, .expected = u"FontsDisabledForUser (hidden asked 2)"},
+        {.signedIn = false,
+         .tandrelRunning = false,
+         .inFlight = true,
+         .expected = u"SignInPending (hidden asked 2)"},
+        {.inFlight = true, .expected = u"Waiting (hidden asked 2)"},
+        {.expected = u"UnknownError (hidden asked 2)"},
+        {.tandrelRunning = false, .inFlight = true, .expected = u"UnresponsivePlugin (hidden asked 2)"},
     };
     for (const auto& c : cases) {
         c.hidden ? makeHidden() : makeVisible();

@@ -36,7 +36,7 @@ class SyncStatusRequestsTest : public testing::SyncFixture {
 };
 
 TEST_F(SyncStatusRequestsTest, GetReplyGoesToTheRequesterWithoutItsInstance) {
-    makeServing(false);
+    makeServing();
     host.clearSent();
     log.clear();
     EXPECT_EQ(get(u"g-&-1"), u"Success");
@@ -53,16 +53,21 @@ TEST_F(SyncStatusRequestsTest, GetReplyGoesToTheRequesterWithoutItsInstance) {
 
 TEST_F(SyncStatusRequestsTest, GetReplyByServiceSignInAndSync) {
     const struct {
-        bool running;
-        bool signedIn;
-        bool syncOff;
+        bool running = true;
+        bool signedIn = true;
+        bool syncOff = false;
         const char16_t* reply;
     } cases[] = {
-        {true, true, false, u"<sync>on</sync><status>success</status>"},
-        {true, true, true, u"<sync>off</sync><status>success</status>"},
-        {false, true, false, u"<status>failure</status><error id=\"UnresponsivePlugin\" msg=\"\"></error>"},
-        {true, false, true, u"<status>failure</status><error id=\"SignInPending\" msg=\"\"></error>"},
-        {false, false, false, u"<status>failure</status><error id=\"SignInPending\" msg=\"\"></error>"},
+        {.reply = u"<sync>on</sync><status>success</status>"},
+        {.syncOff = true, .reply = u"<sync>off</sync><status>success</status>"},
+        {.running = false,
+         .reply = u"<status>failure</status><error id=\"UnresponsivePlugin\" msg=\"\"></error>"},
+        {.signedIn = false,
+         .syncOff = true,
+         .reply = u"<status>failure</status><error id=\"SignInPending\" msg=\"\"></error>"},
+        {.running = false,
+         .signedIn = false,
+         .reply = u"<status>failure</status><error id=\"SignInPending\" msg=\"\"></error>"},
     };
     for (const auto& c : cases) {
         internals(manager).service.tandrelRunning = c.running;
@@ -78,39 +83,48 @@ TEST_F(SyncStatusRequestsTest, GetReplyByServiceSignInAndSync) {
 
 // A request the panel cannot answer gets "Failure" from the handler and no reply message.
 TEST_F(SyncStatusRequestsTest, MalformedRequestsAreAnsweredFailureWithoutReply) {
-    makeServing(true);
+    makeServing(Sync::off);
     const struct {
-        const char16_t* name;
+        const char16_t* request;
         std::u16string payload;
-        const char16_t* sender;
         const char16_t* logLine;
     } cases[] = {
-        {kGetName, u"<request><request-id>g-1</request-id>", u"ProcA", u"XML failed to load"},
-        {kGetName, u"\xD800", u"ProcA", u"XML failed to load"},
-        {kGetName, u"<request/>", u"ProcA", u"Request-Id Field Empty, Returning"},
-        {kGetName, u"<request><request-id></request-id></request>", u"ProcA",
-         u"Request-Id Field Empty, Returning"},
-        {kGetName, u"<other><request-id>g-1</request-id></other>", u"ProcA",
-         u"Request-Id Field Empty, Returning"},
-        {kSetName, u"<request><request-id>s-1", u"ProcA", u"XML Parsing Failed"},
-        {kSetName, u"<request><sync>on</sync></request>", u"ProcA", u"Request-Id is empty, Returning"},
-        {kSetName, u"<request><request-id>s-1</request-id></request>", u"ProcA",
-         u"Sync Field is empty, Returning"},
-        {kSetName, setPayload(u"s-1", u""), u"ProcA", u"Sync Field is empty, Returning"},
-        {kSetName, setPayload(u"s-1", u"ON"), u"ProcA", u"Undefined Sync Value"},
-        {kSetName, setPayload(u"s-1", u"true"), u"ProcA", u"Undefined Sync Value"},
+        {.request = kGetName,
+         .payload = u"<request><request-id>g-1</request-id>",
+         .logLine = u"XML failed to load"},
+        {.request = kGetName, .payload = u"\xD800", .logLine = u"XML failed to load"},
+        {.request = kGetName, .payload = u"<request/>", .logLine = u"Request-Id Field Empty, Returning"},
+        {.request = kGetName,
+         .payload = u"<request><request-id></request-id></request>",
+         .logLine = u"Request-Id Field Empty, Returning"},
+        {.request = kGetName,
+         .payload = u"<other><request-id>g-1</request-id></other>",
+         .logLine = u"Request-Id Field Empty, Returning"},
+        {.request = kSetName, .payload = u"<request><request-id>s-1", .logLine = u"XML Parsing Failed"},
+        {.request = kSetName,
+         .payload = u"<request><sync>on</sync></request>",
+         .logLine = u"Request-Id is empty, Returning"},
+        {.request = kSetName,
+         .payload = u"<request><request-id>s-1</request-id></request>",
+         .logLine = u"Sync Field is empty, Returning"},
+        {.request = kSetName,
+         .payload = setPayload(u"s-1", u""),
+         .logLine = u"Sync Field is empty, Returning"},
+        {.request = kSetName, .payload = setPayload(u"s-1", u"ON"), .logLine = u"Undefined Sync Value"},
+        {.request = kSetName, .payload = setPayload(u"s-1", u"true"), .logLine = u"Undefined Sync Value"},
     };
     for (const auto& c : cases) {
         host.clearSent();
         log.clear();
-        const AppletMessage request = statusRequest(c.name, c.payload, c.sender);
-        const AnswerResult answer = c.name == kGetName ? manager.getKernwellFontsSyncStatusRequest(request)
-                                                       : manager.setKernwellFontsSyncStatusRequest(request);
+        const AppletMessage request = statusRequest(c.request, c.payload);
+        const AnswerResult answer = c.request == kGetName
+                                        ? manager.getKernwellFontsSyncStatusRequest(request)
+                                        : manager.setKernwellFontsSyncStatusRequest(request);
         EXPECT_EQ(answerOf(answer) + u" " + logLines({u"XML", u"Request-Id", u"Sync Field", u"Undefined"}),
                   u"Failure " + std::u16string(c.logLine))
             << testing::printable(c.payload);
         EXPECT_TRUE(host.sent().empty()) << testing::printable(c.payload);
-        EXPECT_EQ(syncState(), u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0");
+        EXPECT_EQ(syncState(), u"syncOff default=pending state=SyncOff/SyncOff");
     }
 }
 
@@ -118,29 +132,36 @@ TEST_F(SyncStatusRequestsTest, MalformedRequestsAreAnsweredFailureWithoutReply) 
 // error state is decided in another (enabled and hidden first), so the reason can name another gate.
 TEST_F(SyncStatusRequestsTest, GateOrderAndTheErrorStateItReports) {
     const struct {
-        bool running;
-        bool signedIn;
-        bool inFlight;
-        bool enabled;
-        bool hidden;
+        bool running = true;
+        bool signedIn = true;
+        bool inFlight = false;
+        bool enabled = true;
+        bool hidden = false;
         const char16_t* expected;  // traffic with the hidden-state questions
     } cases[] = {
-        {false, false, false, true, false,
-         u"IsPanelHidden x2; qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure SignInPending)"},
-        {false, true, true, false, false,
-         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure FontsDisabledForUser)"},
-        {true, false, false, true, true,
-         u"IsPanelHidden x2; qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure "
-         u"FontsDisabledForUser)"},
-        {true, true, true, true, false,
-         u"IsPanelHidden x2; qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure Waiting)"},
-        {true, true, false, false, true,
-         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure FontsDisabledForUser)"},
+        {.running = false,
+         .signedIn = false,
+         .expected =
+             u"IsPanelHidden x2; qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure SignInPending)"},
+        {.running = false,
+         .inFlight = true,
+         .enabled = false,
+         .expected = u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure FontsDisabledForUser)"},
+        {.signedIn = false,
+         .hidden = true,
+         .expected = u"IsPanelHidden x2; qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure "
+                     u"FontsDisabledForUser)"},
+        {.inFlight = true,
+         .expected =
+             u"IsPanelHidden x2; qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure Waiting)"},
+        {.enabled = false,
+         .hidden = true,
+         .expected = u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure FontsDisabledForUser)"},
         // The gate's two hidden-state questions, then the error state's own two.
-        {true, true, false, true, true,
-         u"IsPanelHidden x4; "
-         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure FontsDisabledForUser)"},
-        {true, true, false, true, false, u"IsPanelHidden x2; tndl.fonts.UpdatePreferencesRequest(OFF s-1)"},
+        {.hidden = true,
+         .expected = u"IsPanelHidden x4; "
+                     u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure FontsDisabledForUser)"},
+        {.expected = u"IsPanelHidden x2; tndl.fonts.UpdatePreferencesRequest(OFF s-1)"},
     };
     for (const auto& c : cases) {
         c.hidden ? makeHidden() : makeVisible();
@@ -159,28 +180,40 @@ TEST_F(SyncStatusRequestsTest, GateOrderAndTheErrorStateItReports) {
 TEST_F(SyncStatusRequestsTest, SetByTheCurrentSyncState) {
     const struct {
         const char* name;
-        bool syncOffNow;
-        bool view;
-        const char16_t* sync;
+        Sync syncNow = Sync::on;
+        bool view = false;
+        const char16_t* asked;
         const char16_t* expected;
     } cases[] = {
-        {"off, turned on, with a view: the Waiting screen, then the request", true, true, u"on",
-         u"syncOff 1 default 9999 state 0/0 waiting 1 inFlight 1 pending 1 | "
-         u"SWITCH_SCREEN(WaitingScreen); tndl.fonts.UpdatePreferencesRequest(ON s-1) | "
-         u"SyncOn Called By External Process; Showing Waiting State"},
-        {"off, turned on, no view: no screen", true, false, u"on",
-         u"syncOff 1 default 9999 state 0/0 waiting 1 inFlight 1 pending 1 | "
-         u"tndl.fonts.UpdatePreferencesRequest(ON s-1) | "
-         u"SyncOn Called By External Process; Showing Waiting State"},
-        {"already off", true, true, u"off",
-         u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0 | "
-         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(success) | "},
-        {"already on", false, true, u"on",
-         u"syncOff 0 default 9999 state 2/2 waiting 0 inFlight 0 pending 0 | "
-         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(success) | "},
-        {"on, turned off: nothing changes until the agent answers", false, true, u"off",
-         u"syncOff 0 default 9999 state 2/2 waiting 0 inFlight 1 pending 1 | "
-         u"tndl.fonts.UpdatePreferencesRequest(OFF s-1) | SyncOff Called By External Process"},
+        {.name = "off, turned on, with a view: the Waiting screen, then the request",
+         .syncNow = Sync::off,
+         .view = true,
+         .asked = u"on",
+         .expected = u"syncOff default=pending state=Waiting/Waiting waiting inFlight parked=1 | "
+                     u"SWITCH_SCREEN(WaitingScreen); tndl.fonts.UpdatePreferencesRequest(ON s-1) | "
+                     u"SyncOn Called By External Process; Showing Waiting State"},
+        {.name = "off, turned on, no view: no screen",
+         .syncNow = Sync::off,
+         .asked = u"on",
+         .expected = u"syncOff default=pending state=Waiting/Waiting waiting inFlight parked=1 | "
+                     u"tndl.fonts.UpdatePreferencesRequest(ON s-1) | "
+                     u"SyncOn Called By External Process; Showing Waiting State"},
+        {.name = "already off",
+         .syncNow = Sync::off,
+         .view = true,
+         .asked = u"off",
+         .expected = u"syncOff default=pending state=SyncOff/SyncOff | "
+                     u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(success) | "},
+        {.name = "already on",
+         .view = true,
+         .asked = u"on",
+         .expected = u"syncOn default=pending state=Synced/Synced | "
+                     u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(success) | "},
+        {.name = "on, turned off: nothing changes until the agent answers",
+         .view = true,
+         .asked = u"off",
+         .expected = u"syncOn default=pending state=Synced/Synced inFlight parked=1 | "
+                     u"tndl.fonts.UpdatePreferencesRequest(OFF s-1) | SyncOff Called By External Process"},
     };
     for (const auto& c : cases) {
         internals(manager).session.pendingSyncStatusRequests.clear();
@@ -188,10 +221,10 @@ TEST_F(SyncStatusRequestsTest, SetByTheCurrentSyncState) {
         internals(manager).view.uiInstanceIds.clear();
         if (c.view)
             registerView();
-        makeServing(c.syncOffNow);
+        makeServing(c.syncNow);
         traffic();
         log.clear();
-        EXPECT_EQ(set(u"s-1", c.sync), u"Success") << c.name;
+        EXPECT_EQ(set(u"s-1", c.asked), u"Success") << c.name;
         EXPECT_EQ(syncState() + u" | " + traffic() + u" | " + logLines({u"SyncO", u"Showing"}), c.expected)
             << c.name;
     }
@@ -201,7 +234,7 @@ TEST_F(SyncStatusRequestsTest, SetByTheCurrentSyncState) {
 // (possible once another answer has cleared the in-flight mark) replaces it: the agent's answer goes
 // to the later requester alone.
 TEST_F(SyncStatusRequestsTest, ParkedRequestKeepsTheWholeMessageAndALaterOneReplacesIt) {
-    makeServing(false);
+    makeServing();
     log.clear();
     manager.setKernwellFontsSyncStatusRequest(statusRequest(kSetName, setPayload(u"s-1", u"off"), u"ProcB"));
     EXPECT_EQ(logLines({u"Handling"}), u"Handling setKernwellFontsSyncStatusRequest from external process");
@@ -233,32 +266,36 @@ TEST_F(SyncStatusRequestsTest, ParkedRequestKeepsTheWholeMessageAndALaterOneRepl
 // moment of the reply, with the in-flight mark already cleared.
 TEST_F(SyncStatusRequestsTest, AgentAnswerIsRelayedToTheRequester) {
     const struct {
-        const char16_t* sync;
+        const char16_t* asked;
         const char16_t* status;
         const char16_t* expected;
     } cases[] = {
-        {u"off", u"success",
-         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(success); SetValue(fontSync OFF); "
-         u"SWITCH_SCREEN(SyncOffScreen) | syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0"},
-        {u"off", u"failure",
-         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure UnknownError); "
-         u"tndl.fonts.FontsInfoRequest({SESSION}); SetValue(fontSync ON) | "
-         u"syncOff 0 default 9999 state 2/2 waiting 0 inFlight 0 pending 0"},
-        {u"on", u"failure",
-         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure UnknownError); SetValue(fontSync "
-         u"OFF); "
-         u"SWITCH_SCREEN(SyncOffScreen) | syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0"},
+        {.asked = u"off",
+         .status = u"success",
+         .expected = u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(success); SetValue(fontSync OFF); "
+                     u"SWITCH_SCREEN(SyncOffScreen) | syncOff default=pending state=SyncOff/SyncOff"},
+        {.asked = u"off",
+         .status = u"failure",
+         .expected = u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure UnknownError); "
+                     u"tndl.fonts.FontsInfoRequest({SESSION}); SetValue(fontSync ON) | "
+                     u"syncOn default=pending state=Synced/Synced"},
+        {.asked = u"on",
+         .status = u"failure",
+         .expected = u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure UnknownError); "
+                     u"SetValue(fontSync OFF); SWITCH_SCREEN(SyncOffScreen) | syncOff default=pending "
+                     u"state=SyncOff/SyncOff"},
     };
     for (const auto& c : cases) {
         internals(manager).session.pendingSyncStatusRequests.clear();
         internals(manager).session.prefsUpdateInFlight = false;
         registerView();
-        makeServing(c.sync == std::u16string(u"on"));
-        set(u"s-1", c.sync);
+        // Each request asks to change the setting.
+        makeServing(c.asked == std::u16string(u"on") ? Sync::off : Sync::on);
+        set(u"s-1", c.asked);
         traffic();
         manager.UpdatePreferencesResponse(u"<response><status>" + std::u16string(c.status) +
                                           u"</status><requestId>s-1</requestId></response>");
-        EXPECT_EQ(traffic() + u" | " + syncState(), c.expected) << testing::printable(c.sync);
+        EXPECT_EQ(traffic() + u" | " + syncState(), c.expected) << testing::printable(c.asked);
     }
 }
 
@@ -266,7 +303,7 @@ TEST_F(SyncStatusRequestsTest, AgentAnswerIsRelayedToTheRequester) {
 // mark are one step, so exactly one reaches the agent and every other requester hears "Waiting".
 TEST_F(SyncStatusRequestsTest, ConcurrentSetRequestsReachTheAgentOnce) {
     constexpr int kRequesters = 8;
-    makeServing(false);
+    makeServing();
     host.clearSent();
     std::vector<std::thread> requesters;
     for (int index = 0; index < kRequesters; ++index) {
@@ -292,7 +329,7 @@ TEST_F(SyncStatusRequestsTest, ConcurrentSetRequestsReachTheAgentOnce) {
 TEST_F(SyncStatusRequestsTest, BothRequestsAreServedUnderTheirMessageNames) {
     testing::HandlerMapsGuard handlers;
     manager.registerHandlers();
-    makeServing(true);
+    makeServing(Sync::off);
     for (const auto& [name, payload] : {std::pair<const char16_t*, std::u16string>{
                                             kGetName, u"<request><request-id>g-1</request-id></request>"},
                                         {kSetName, setPayload(u"s-1", u"off")}}) {

@@ -10,7 +10,9 @@
 namespace glyphdeck {
 namespace {
 
+using testing::AccountDefault;
 using testing::kDeclaration;
+using testing::storedDefault;
 
 constexpr const char16_t* kOnId = SerifonMessageManager::syncOnRequestId;
 constexpr const char16_t* kOffId = SerifonMessageManager::syncOffRequestId;
@@ -36,19 +38,24 @@ class SyncSwitchTest : public testing::SyncFixture {
 TEST_F(SyncSwitchTest, EntryPoints) {
     const struct {
         const char* name;
-        bool view;
         void (SerifonMessageManager::*call)();
+        bool view = false;
         const char16_t* expected;
     } cases[] = {
-        {"sync on without a view: no screen", false, &SerifonMessageManager::SyncOn,
-         u"syncOff 1 default 9999 state 0/0 waiting 1 inFlight 1 pending 0 | "
-         u"tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
-        {"sync on with a view: the Waiting screen first", true, &SerifonMessageManager::SyncOn,
-         u"syncOff 1 default 9999 state 0/0 waiting 1 inFlight 1 pending 0 | "
-         u"SWITCH_SCREEN(WaitingScreen); tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
-        {"sync off changes nothing but the in-flight mark", true, &SerifonMessageManager::SyncOff,
-         u"syncOff 1 default 9999 state 2/2 waiting 0 inFlight 1 pending 0 | "
-         u"tndl.fonts.UpdatePreferencesRequest(OFF syncOffId)"},
+        {.name = "sync on without a view: no screen",
+         .call = &SerifonMessageManager::SyncOn,
+         .expected = u"syncOff default=pending state=Waiting/Waiting waiting inFlight | "
+                     u"tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
+        {.name = "sync on with a view: the Waiting screen first",
+         .call = &SerifonMessageManager::SyncOn,
+         .view = true,
+         .expected = u"syncOff default=pending state=Waiting/Waiting waiting inFlight | "
+                     u"SWITCH_SCREEN(WaitingScreen); tndl.fonts.UpdatePreferencesRequest(ON syncOnId)"},
+        {.name = "sync off changes nothing but the in-flight mark",
+         .call = &SerifonMessageManager::SyncOff,
+         .view = true,
+         .expected = u"syncOff default=pending state=Synced/Synced inFlight | "
+                     u"tndl.fonts.UpdatePreferencesRequest(OFF syncOffId)"},
     };
     for (const auto& c : cases) {
         internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::Synced;
@@ -86,7 +93,7 @@ TEST_F(SyncSwitchTest, AnswersWhileAnotherHostThreadChangesTheDefault) {
             {
                 platform::ScopedLock guard(manager.messengerLock);
                 internals(manager).session.defaultSyncPreference =
-                    round % 2 == 0 ? DefaultSyncPreference::Off : DefaultSyncPreference::NotYetKnown;
+                    storedDefault(round % 2 == 0 ? AccountDefault::off : AccountDefault::pending);
                 internals(manager).session.glyphdeckEnabled = round % 3 != 0;
             }
             std::this_thread::yield();
@@ -115,25 +122,25 @@ TEST_F(SyncSwitchTest, RefusedTurnOnEndsTheWaitForTheFontList) {
 
     manager.UpdatePreferencesResponse(agentAnswer(u"failure", kOnId));
     EXPECT_EQ(syncState() + u" | " + traffic(),
-              u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0 | "
+              u"syncOff default=pending state=SyncOff/SyncOff | "
               u"SetValue(fontSync OFF); SWITCH_SCREEN(SyncOffScreen)");
 
     internals(manager).session.userContextReceived = true;
     storePreference(u"fontSync", u"OFF");
     manager.Init(messageWith(u"<data><uiInstanceID>ui-1</uiInstanceID></data>"));
     EXPECT_NE(traffic().find(u"SWITCH_SCREEN(SyncOffScreen)"), std::u16string::npos);
-    EXPECT_EQ(syncState(), u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0");
+    EXPECT_EQ(syncState(), u"syncOff default=pending state=SyncOff/SyncOff");
 }
 
 // The agent's answer, row by row: what the panel had, what the agent said, and what the panel then
 // holds, sent and logged.
 struct AnswerRow {
     const char* name;
-    bool hidden;
-    bool view;
-    bool syncOff;
-    int32_t defaultSync;
-    const char16_t* parked;  // the sync value of a parked request "ext-1", or null
+    bool hidden = false;
+    bool view = false;
+    bool syncOff = false;
+    AccountDefault accountDefault = AccountDefault::pending;
+    const char16_t* parked = nullptr;  // the sync value of a parked request "ext-1"
     std::u16string answer;
     const char16_t* expected;
 };
@@ -143,82 +150,132 @@ void PrintTo(const AnswerRow& row, std::ostream* out) {
 }
 
 const AnswerRow kAnswerRows[] = {
-    {"hidden panel: the exchange stays open", true, false, false, 9999, u"OFF",
-     agentAnswer(u"success", u"ext-1"),
-     u"syncOff 0 default 9999 state 2/2 waiting 0 inFlight 1 pending 1 |  | "
-     u"Panel UI is hidden not updating db and UI"},
-    {"offline-mode answer is ignored", false, false, false, 0, nullptr, agentAnswer(u"failure", kOfflineId),
-     u"syncOff 0 default 0 state 2/2 waiting 0 inFlight 0 pending 0 |  | "
-     u"Ignoring UpdatePreferencesResponse from Vexlite for OfflineMode"},
-    {"failure while the default is off, no view", false, false, false, 1, nullptr,
-     agentAnswer(u"failure", kOffId),
-     u"syncOff 0 default 1 state 4/4 waiting 0 inFlight 0 pending 0 |  | Vexlite sent failure response; "
-     u"20 Deafult Fonts Sync is off for user...should ignore failures from vexlite"},
-    {"failure while the default is off, with a view", false, true, true, 1, nullptr,
-     agentAnswer(u"failure", kOnId),
-     u"syncOff 1 default 1 state 4/4 waiting 0 inFlight 0 pending 0 | SWITCH_SCREEN(StartSyncScreen) | "
-     u"Vexlite sent failure response; "
-     u"20 Deafult Fonts Sync is off for user...should ignore failures from vexlite"},
-    {"failure to turn sync off leaves it on", false, true, false, 0, nullptr, agentAnswer(u"failure", kOffId),
-     u"syncOff 0 default 9999 state 2/2 waiting 0 inFlight 0 pending 0 | "
-     u"tndl.fonts.FontsInfoRequest({SESSION}); SetValue(fontSync ON) | Vexlite sent failure response; "
-     u"Changing sync status to On as vexlite sent failure in SYNCOFF"},
-    {"failure to turn sync on leaves it off, no view", false, false, true, 0, nullptr,
-     agentAnswer(u"failure", kOnId),
-     u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0 | SetValue(fontSync OFF) | "
-     u"Vexlite sent failure response; Changing sync status to Off as vexlite sent failure in SYNCON"},
-    {"failure to turn sync on, with a view", false, true, true, 9999, nullptr, agentAnswer(u"failure", kOnId),
-     u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0 | "
-     u"SetValue(fontSync OFF); SWITCH_SCREEN(SyncOffScreen) | "
-     u"Vexlite sent failure response; Changing sync status to Off as vexlite sent failure in SYNCON"},
-    {"failure with an id of nobody's", false, true, false, 0, nullptr,
-     agentAnswer(u"failure", u"9999-9999-9999-9999"),
-     u"syncOff 0 default 0 state 2/2 waiting 0 inFlight 0 pending 0 |  | Vexlite sent failure response"},
-    {"sync turned on", false, true, true, 0, nullptr, agentAnswer(u"success", kOnId),
-     u"syncOff 0 default 9999 state 2/2 waiting 0 inFlight 0 pending 0 | "
-     u"tndl.fonts.FontsInfoRequest({SESSION}); SetValue(fontSync ON) | "
-     u"Vexlite sent success response; Changing sync status to On"},
-    {"sync turned off, no view", false, false, false, 9999, nullptr, agentAnswer(u"success", kOffId),
-     u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0 | SetValue(fontSync OFF) | "
-     u"Vexlite sent success response; Changing sync status to Off"},
-    {"sync turned off while the default is off, no view", false, false, false, 1, nullptr,
-     agentAnswer(u"success", kOffId),
-     u"syncOff 1 default 9999 state 4/4 waiting 0 inFlight 0 pending 0 | SetValue(fontSync OFF) | "
-     u"Vexlite sent success response; Changing sync status to Off"},
-    {"sync turned off while the default is off, with a view", false, true, false, 1, nullptr,
-     agentAnswer(u"success", kOffId),
-     u"syncOff 1 default 9999 state 4/4 waiting 0 inFlight 0 pending 0 | "
-     u"SetValue(fontSync OFF); SWITCH_SCREEN(StartSyncScreen) | "
-     u"Vexlite sent success response; Changing sync status to Off"},
-    {"success with an id of nobody's", false, true, false, 0, nullptr, agentAnswer(u"success", u""),
-     u"syncOff 0 default 0 state 2/2 waiting 0 inFlight 0 pending 0 |  | Vexlite sent success response"},
-    {"status in other letter case is a failure", false, false, true, 9999, nullptr,
-     agentAnswer(u"Success", kOnId),
-     u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0 | SetValue(fontSync OFF) | "
-     u"Vexlite sent failure response; Changing sync status to Off as vexlite sent failure in SYNCON"},
-    {"no status is a failure", false, false, true, 9999, nullptr,
-     u"<response><requestId>" + std::u16string(kOnId) + u"</requestId></response>",
-     u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0 | SetValue(fontSync OFF) | "
-     u"Vexlite sent failure response; Changing sync status to Off as vexlite sent failure in SYNCON"},
-    {"unparsable answer", false, true, false, 0, nullptr, u"<response><status>success",
-     u"syncOff 0 default 0 state 2/2 waiting 0 inFlight 0 pending 0 |  | Vexlite sent failure response"},
-    {"unparsable answer while the default is off", false, false, false, 1, nullptr, u"\xD800 not xml",
-     u"syncOff 0 default 1 state 4/4 waiting 0 inFlight 0 pending 0 |  | Vexlite sent failure response; "
-     u"20 Deafult Fonts Sync is off for user...should ignore failures from vexlite"},
-    {"another process turned sync off", false, false, false, 9999, u"OFF", agentAnswer(u"success", u"ext-1"),
-     u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0 | "
-     u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(success); SetValue(fontSync OFF) | "
-     u"Handling UpdatePreferencesResponse from Vexlite - For Requests made by external process; "
-     u"Vexlite sent success response; Changing sync status to Off"},
-    {"another process failed to turn sync on", false, false, true, 9999, u"ON",
-     agentAnswer(u"failure", u"ext-1"),
-     u"syncOff 1 default 9999 state 3/3 waiting 0 inFlight 0 pending 0 | "
-     u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure UnknownError); SetValue(fontSync OFF) | "
-     u"Handling UpdatePreferencesResponse from Vexlite - For Requests made by external process; "
-     u"Vexlite sent failure response; Changing sync status to Off as vexlite sent failure in SYNCON"},
-    {"a parked request is answered only by its own id", false, false, false, 9999, u"OFF",
-     agentAnswer(u"success", u"ext-2"),
-     u"syncOff 0 default 9999 state 2/2 waiting 0 inFlight 0 pending 1 |  | Vexlite sent success response"},
+    {.name = "hidden panel: the exchange stays open",
+     .hidden = true,
+     .parked = u"OFF",
+     .answer = agentAnswer(u"success", u"ext-1"),
+     .expected = u"syncOn default=pending state=Synced/Synced inFlight parked=1 |  | "
+                 u"Panel UI is hidden not updating db and UI"},
+    {.name = "offline-mode answer is ignored",
+     .accountDefault = AccountDefault::on,
+     .answer = agentAnswer(u"failure", kOfflineId),
+     .expected = u"syncOn default=on state=Synced/Synced |  | "
+                 u"Ignoring UpdatePreferencesResponse from Vexlite for OfflineMode"},
+    {.name = "failure while the default is off, no view",
+     .accountDefault = AccountDefault::off,
+     .answer = agentAnswer(u"failure", kOffId),
+     .expected =
+         u"syncOn default=off state=DefaultSyncOff/DefaultSyncOff |  | Vexlite sent failure response; "
+         u"20 Deafult Fonts Sync is off for user...should ignore failures from vexlite"},
+    {.name = "failure while the default is off, with a view",
+     .view = true,
+     .syncOff = true,
+     .accountDefault = AccountDefault::off,
+     .answer = agentAnswer(u"failure", kOnId),
+     .expected =
+         u"syncOff default=off state=DefaultSyncOff/DefaultSyncOff | SWITCH_SCREEN(StartSyncScreen) | "
+         u"Vexlite sent failure response; "
+         u"20 Deafult Fonts Sync is off for user...should ignore failures from vexlite"},
+    {.name = "failure to turn sync off leaves it on",
+     .view = true,
+     .accountDefault = AccountDefault::on,
+     .answer = agentAnswer(u"failure", kOffId),
+     .expected =
+         u"syncOn default=pending state=Synced/Synced | "
+         u"tndl.fonts.FontsInfoRequest({SESSION}); SetValue(fontSync ON) | Vexlite sent failure response; "
+         u"Changing sync status to On as vexlite sent failure in SYNCOFF"},
+    {.name = "failure to turn sync on leaves it off, no view",
+     .syncOff = true,
+     .accountDefault = AccountDefault::on,
+     .answer = agentAnswer(u"failure", kOnId),
+     .expected =
+         u"syncOff default=pending state=SyncOff/SyncOff | SetValue(fontSync OFF) | "
+         u"Vexlite sent failure response; Changing sync status to Off as vexlite sent failure in SYNCON"},
+    {.name = "failure to turn sync on, with a view",
+     .view = true,
+     .syncOff = true,
+     .answer = agentAnswer(u"failure", kOnId),
+     .expected =
+         u"syncOff default=pending state=SyncOff/SyncOff | "
+         u"SetValue(fontSync OFF); SWITCH_SCREEN(SyncOffScreen) | "
+         u"Vexlite sent failure response; Changing sync status to Off as vexlite sent failure in SYNCON"},
+    {.name = "failure with an id of nobody's",
+     .view = true,
+     .accountDefault = AccountDefault::on,
+     .answer = agentAnswer(u"failure", u"9999-9999-9999-9999"),
+     .expected = u"syncOn default=on state=Synced/Synced |  | Vexlite sent failure response"},
+    {.name = "sync turned on",
+     .view = true,
+     .syncOff = true,
+     .accountDefault = AccountDefault::on,
+     .answer = agentAnswer(u"success", kOnId),
+     .expected = u"syncOn default=pending state=Synced/Synced | "
+                 u"tndl.fonts.FontsInfoRequest({SESSION}); SetValue(fontSync ON) | "
+                 u"Vexlite sent success response; Changing sync status to On"},
+    {.name = "sync turned off, no view",
+     .answer = agentAnswer(u"success", kOffId),
+     .expected = u"syncOff default=pending state=SyncOff/SyncOff | SetValue(fontSync OFF) | "
+                 u"Vexlite sent success response; Changing sync status to Off"},
+    {.name = "sync turned off while the default is off, no view",
+     .accountDefault = AccountDefault::off,
+     .answer = agentAnswer(u"success", kOffId),
+     .expected = u"syncOff default=pending state=DefaultSyncOff/DefaultSyncOff | SetValue(fontSync OFF) | "
+                 u"Vexlite sent success response; Changing sync status to Off"},
+    {.name = "sync turned off while the default is off, with a view",
+     .view = true,
+     .accountDefault = AccountDefault::off,
+     .answer = agentAnswer(u"success", kOffId),
+     .expected = u"syncOff default=pending state=DefaultSyncOff/DefaultSyncOff | "
+                 u"SetValue(fontSync OFF); SWITCH_SCREEN(StartSyncScreen) | "
+                 u"Vexlite sent success response; Changing sync status to Off"},
+    {.name = "success with an id of nobody's",
+     .view = true,
+     .accountDefault = AccountDefault::on,
+     .answer = agentAnswer(u"success", u""),
+     .expected = u"syncOn default=on state=Synced/Synced |  | Vexlite sent success response"},
+    {.name = "status in other letter case is a failure",
+     .syncOff = true,
+     .answer = agentAnswer(u"Success", kOnId),
+     .expected =
+         u"syncOff default=pending state=SyncOff/SyncOff | SetValue(fontSync OFF) | "
+         u"Vexlite sent failure response; Changing sync status to Off as vexlite sent failure in SYNCON"},
+    {.name = "no status is a failure",
+     .syncOff = true,
+     .answer = u"<response><requestId>" + std::u16string(kOnId) + u"</requestId></response>",
+     .expected =
+         u"syncOff default=pending state=SyncOff/SyncOff | SetValue(fontSync OFF) | "
+         u"Vexlite sent failure response; Changing sync status to Off as vexlite sent failure in SYNCON"},
+    {.name = "unparsable answer",
+     .view = true,
+     .accountDefault = AccountDefault::on,
+     .answer = u"<response><status>success",
+     .expected = u"syncOn default=on state=Synced/Synced |  | Vexlite sent failure response"},
+    {.name = "unparsable answer while the default is off",
+     .accountDefault = AccountDefault::off,
+     .answer = u"\xD800 not xml",
+     .expected =
+         u"syncOn default=off state=DefaultSyncOff/DefaultSyncOff |  | Vexlite sent failure response; "
+         u"20 Deafult Fonts Sync is off for user...should ignore failures from vexlite"},
+    {.name = "another process turned sync off",
+     .parked = u"OFF",
+     .answer = agentAnswer(u"success", u"ext-1"),
+     .expected = u"syncOff default=pending state=SyncOff/SyncOff | "
+                 u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(success); SetValue(fontSync OFF) | "
+                 u"Handling UpdatePreferencesResponse from Vexlite - For Requests made by external process; "
+                 u"Vexlite sent success response; Changing sync status to Off"},
+    {.name = "another process failed to turn sync on",
+     .syncOff = true,
+     .parked = u"ON",
+     .answer = agentAnswer(u"failure", u"ext-1"),
+     .expected =
+         u"syncOff default=pending state=SyncOff/SyncOff | "
+         u"qvlproduct.fonts.setKernwellFontsSyncStatusResponse(failure UnknownError); SetValue(fontSync OFF)"
+         u" | Handling UpdatePreferencesResponse from Vexlite - For Requests made by external process; "
+         u"Vexlite sent failure response; Changing sync status to Off as vexlite sent failure in SYNCON"},
+    {.name = "a parked request is answered only by its own id",
+     .parked = u"OFF",
+     .answer = agentAnswer(u"success", u"ext-2"),
+     .expected = u"syncOn default=pending state=Synced/Synced parked=1 |  | Vexlite sent success response"},
 };
 
 class UpdatePreferencesAnswerTest : public SyncSwitchTest, public ::testing::WithParamInterface<AnswerRow> {};
@@ -233,7 +290,7 @@ TEST_P(UpdatePreferencesAnswerTest, DecidesByStatusIdAndDefault) {
     if (row.parked != nullptr)
         parkExternalRequest(row.parked);
     internals(manager).session.syncOff = row.syncOff;
-    internals(manager).session.defaultSyncPreference = static_cast<DefaultSyncPreference>(row.defaultSync);
+    internals(manager).session.defaultSyncPreference = storedDefault(row.accountDefault);
     internals(manager).view.currentState = internals(manager).view.previousState = GlyphdeckState::Synced;
     internals(manager).view.waitingForFontsInfo = false;
     internals(manager).session.prefsUpdateInFlight = true;

@@ -32,9 +32,9 @@ TEST_F(UiLifecycleTest, InitBeforeUserContextShowsWelcomeAndAsksNothing) {
     EXPECT_EQ(peerTraffic(),
               u"Glyphdeck_UI INIT\n"
               u"Glyphdeck_UI SWITCH_SCREEN WelcomeScreen\n");
-    EXPECT_EQ(
-        viewState(),
-        u"state 1/1 waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
+    EXPECT_EQ(viewState(),
+              u"state=Welcome/Welcome waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 "
+              u"fontsInfo 0");
 }
 
 TEST_F(UiLifecycleTest, InitWithUserContextAndSyncOnWaitsForTheFontList) {
@@ -56,9 +56,9 @@ TEST_F(UiLifecycleTest, InitWithUserContextAndSyncOnWaitsForTheFontList) {
               u"Glyphdeck_UI INIT\n"
               u"Glyphdeck_UI SWITCH_SCREEN WaitingScreen\n"
               u"TNDL tndl.fonts.FontsInfoRequest\n");
-    EXPECT_EQ(
-        viewState(),
-        u"state 0/0 waiting 1 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 1");
+    EXPECT_EQ(viewState(),
+              u"state=Waiting/Waiting waiting 1 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 "
+              u"fontsInfo 1");
 }
 
 TEST_F(UiLifecycleTest, InitKeepsSyncOff) {
@@ -71,9 +71,9 @@ TEST_F(UiLifecycleTest, InitKeepsSyncOff) {
     EXPECT_EQ(peerTraffic(),
               u"Glyphdeck_UI INIT\n"
               u"Glyphdeck_UI SWITCH_SCREEN SyncOffScreen\n");
-    EXPECT_EQ(
-        viewState(),
-        u"state 3/3 waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
+    EXPECT_EQ(viewState(),
+              u"state=SyncOff/SyncOff waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 "
+              u"fontsInfo 0");
 }
 
 TEST_F(UiLifecycleTest, InitWhileDisabledShowsTheDisabledScreen) {
@@ -118,9 +118,9 @@ TEST_F(UiLifecycleTest, ReloadWithUserContextWaitsAgain) {
     internals(manager).view.panelVisible = true;
 
     EXPECT_EQ(init(u"<data><reloadData>true</reloadData><uiInstanceID>A</uiInstanceID></data>"), u"Success");
-    EXPECT_EQ(
-        viewState(),
-        u"state 0/0 waiting 1 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
+    EXPECT_EQ(viewState(),
+              u"state=Waiting/Waiting waiting 1 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 "
+              u"fontsInfo 0");
 }
 
 TEST_F(UiLifecycleTest, OneViewIsRegisteredAtATime) {
@@ -151,9 +151,9 @@ TEST_F(UiLifecycleTest, OnUIQuitResetsTheViewFlagsAndSendsNothing) {
     const size_t sentBefore = host.sent().size();
 
     EXPECT_EQ(quit(u"unknown"), u"0");
-    EXPECT_EQ(
-        viewState(),
-        u"state 2/1 waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 fontsInfo 0");
+    EXPECT_EQ(viewState(),
+              u"state=Synced/Welcome waiting 0 ids [A] parse 4 allowed 1 visible 0 inFlight 0 initialized 1 "
+              u"fontsInfo 0");
     EXPECT_EQ(host.sent().size(), sentBefore);
 }
 
