@@ -59,7 +59,8 @@ std::u16string AppletMessageManager::sendToAppletHoldingLock(const std::u16strin
                                                              const std::u16string& receiverVersion,
                                                              const std::u16string& name,
                                                              std::u16string payload) {
-    AppletMessage message = built(u"Applet", receiverId, receiverVersion, name, std::move(payload), {});
+    AppletMessage message =
+        built(ids::kAppletReceiver, receiverId, receiverVersion, name, std::move(payload), {});
     return deliver(message);
 }
 
