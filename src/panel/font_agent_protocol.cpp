@@ -81,7 +81,7 @@ AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payloa
     } else {
         XmlDocument document;
         document.loadXml(payload);
-        std::u16string logText;
+        MappedText logText;
         takeFontsInfo(XmlNode(document.document()), payload.size(), logText);
     }
     intakeStorage.keep(std::move(buffers), payload.size());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "runtime/host_link.h"
+#include "runtime/mapped_allocator.h"
 
 namespace glyphdeck::logging {
 
@@ -118,8 +119,9 @@ class DeferredLines {
     }
 
     bool active_ = false;
-    std::vector<Line> lines_;
-    std::u16string texts_;
+    // A large font list leaves lines for most of its fonts: mapped for this instance once large.
+    std::vector<Line, MappedAllocator<Line>> lines_;
+    MappedText texts_;
 };
 
 template <typename... Args>

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace glyphdeck {
 
@@ -45,6 +46,31 @@ struct MappedAllocator {
     bool operator==(const MappedAllocator<U>&) const {
         return true;
     }
+};
+
+// Bytes left uninitialised, from MappedAllocator: only what is written is ever faulted in.
+class MappedBytes {
+  public:
+    MappedBytes() = default;
+    explicit MappedBytes(size_t size) : data_(MappedAllocator<char>().allocate(size)), size_(size) {}
+    ~MappedBytes() {
+        if (data_ != nullptr)
+            MappedAllocator<char>().deallocate(data_, size_);
+    }
+    MappedBytes(MappedBytes&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    MappedBytes& operator=(MappedBytes other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        return *this;
+    }
+
+    char* data() const { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    char* data_ = nullptr;
+    size_t size_ = 0;
 };
 
 using MappedText = std::basic_string<char16_t, std::char_traits<char16_t>, MappedAllocator<char16_t>>;

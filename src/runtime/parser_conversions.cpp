@@ -1,8 +1,11 @@
 #include "runtime/parser_conversions.h"
 
+#include "runtime/mapped_allocator.h"
+
 namespace glyphdeck {
 
-size_t appendParserUtf16(std::string_view text, std::u16string& out) {
+template <class Text>
+size_t appendParserUtf16(std::string_view text, Text& out) {
     // Converted through a small buffer that stays in cache, then appended in one go.
     constexpr size_t kChunk = 1024;
     char16_t units[kChunk];
@@ -22,5 +25,8 @@ size_t appendParserUtf16(std::string_view text, std::u16string& out) {
     }
     return at;
 }
+
+template size_t appendParserUtf16(std::string_view text, std::u16string& out);
+template size_t appendParserUtf16(std::string_view text, MappedText& out);
 
 }  // namespace glyphdeck

@@ -28,6 +28,8 @@ inline char* utf16ToParserUtf8(std::u16string_view text, char* out) {
 // give it. Consumes the complete sequences of text and returns how many bytes that was: a sequence
 // cut off at the end is left for the caller to complete. Stops early, returning npos, at a byte
 // sequence that is not well-formed UTF-8: the caller then lets the parser convert.
-size_t appendParserUtf16(std::string_view text, std::u16string& out);
+// Text is std::u16string or MappedText.
+template <class Text>
+size_t appendParserUtf16(std::string_view text, Text& out);
 
 }  // namespace glyphdeck

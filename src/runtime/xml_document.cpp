@@ -11,10 +11,15 @@
 namespace glyphdeck {
 namespace {
 
-// Collects pugixml's UTF-16LE output straight into a wide string.
+// About what the parser's tree takes per unit of a font list's text, so that one mapping mostly
+// holds it.
+constexpr size_t kTreeBytesPerUnit = 6;
+
+// Collects pugixml's UTF-16LE output straight into a wide string (std::u16string or MappedText).
+template <class Text>
 class Utf16Writer : public pugi::xml_writer {
   public:
-    explicit Utf16Writer(std::u16string& out) : out_(out) {}
+    explicit Utf16Writer(Text& out) : out_(out) {}
 
     void write(const void* data, size_t size) override {
         const auto* bytes = static_cast<const unsigned char*>(data);
@@ -41,7 +46,7 @@ class Utf16Writer : public pugi::xml_writer {
     }
 
   private:
-    std::u16string& out_;
+    Text& out_;
     unsigned char pendingByte_ = 0;
     bool hasPendingByte_ = false;
 };
@@ -49,9 +54,10 @@ class Utf16Writer : public pugi::xml_writer {
 // Converts pugixml's UTF-8 output into a wide string as it comes, so that no copy of the whole text in
 // UTF-8 is made. Should the output hold bytes that are not well-formed UTF-8, the writer gives up and
 // the caller writes again through pugixml's own conversion.
+template <class Text>
 class Utf8ToUtf16Writer : public pugi::xml_writer {
   public:
-    explicit Utf8ToUtf16Writer(std::u16string& out) : out_(out) {}
+    explicit Utf8ToUtf16Writer(Text& out) : out_(out) {}
 
     void write(const void* data, size_t size) override {
         if (failed_)
@@ -74,22 +80,22 @@ class Utf8ToUtf16Writer : public pugi::xml_writer {
     bool complete() const { return !failed_ && pending_.empty(); }
 
   private:
-    std::u16string& out_;
+    Text& out_;
     std::string pending_;
     bool failed_ = false;
 };
 
 // Appends what write(writer, encoding) writes, as UTF-16: converted here when the output is well-formed
 // UTF-8, else by pugixml.
-template <typename Write>
-void writeWide(std::u16string& out, const Write& write) {
+template <class Text, typename Write>
+void writeWide(Text& out, const Write& write) {
     const size_t start = out.size();
-    Utf8ToUtf16Writer converting(out);
+    Utf8ToUtf16Writer<Text> converting(out);
     write(converting, pugi::encoding_utf8);
     if (converting.complete())
         return;
     out.resize(start);
-    Utf16Writer direct(out);
+    Utf16Writer<Text> direct(out);
     write(direct, pugi::encoding_utf16_le);
 }
 
@@ -128,7 +134,7 @@ bool reparseText(XmlNode first, XmlNode last, std::u16string& out) {
             break;
     }
     std::u16string serialised;
-    Utf16Writer writer(serialised);
+    Utf16Writer<std::u16string> writer(serialised);
     holder.print(writer, "", pugi::format_raw, pugi::encoding_utf16_le);
     pugi::xml_document reparsed;
     reparsed.load_buffer(serialised.data(), serialised.size() * sizeof(char16_t), pugi::parse_default,
@@ -178,29 +184,32 @@ XmlDocument::~XmlDocument() {
 
 void XmlDocument::wipeLoadedText() {
     if (wipesText_)
-        wipeBytes(text_.get(), textCapacity_);
+        wipeBytes(text_.data(), text_.size());
 }
 
 bool XmlDocument::loadXml(std::u16string_view text) {
     document_.reset();
+    arena_.release();
     // Left uninitialised: only the part the conversion writes is ever touched.
     const size_t capacity = utf8Capacity(text.size()) + 1;
-    if (capacity > textCapacity_) {
+    if (capacity > text_.size()) {
         wipeLoadedText();
-        text_.reset(new char[capacity]);
-        textCapacity_ = capacity;
+        text_ = MappedBytes(capacity);
     }
     // Terminated as the parser terminates a text it converted itself: it takes the last character of
     // the buffer for the terminator, so a cut-off text keeps its last character.
-    char* end = utf16ToParserUtf8(text, text_.get());
+    char* end = utf16ToParserUtf8(text, text_.data());
     *end++ = '\0';
-    const auto result = document_.load_buffer_inplace(text_.get(), static_cast<size_t>(end - text_.get()),
-                                                      pugi::parse_default, pugi::encoding_utf8);
+    const auto result = arena_.supplyWhile(text.size() * kTreeBytesPerUnit, [&] {
+        return document_.load_buffer_inplace(text_.data(), static_cast<size_t>(end - text_.data()),
+                                             pugi::parse_default, pugi::encoding_utf8);
+    });
     return static_cast<bool>(result);
 }
 
 bool XmlDocument::loadFile(const std::u16string& path) {
     document_.reset();
+    arena_.release();
     const std::string file = toUtf8(path);
     // The parser sizes its buffer from a seek to the end: a directory reports a bogus size, and a pipe
     // or device would block or never end. Only a regular file is read.
@@ -323,7 +332,10 @@ XmlNode nodeAt(const std::vector<XmlNode>& nodes, int index) {
     return nodes[static_cast<size_t>(index)];
 }
 
-bool nodeToXmlString(XmlNode node, std::u16string& out) {
+namespace {
+
+template <class Text>
+bool writeNode(XmlNode node, Text& out) {
     if (!node)
         return false;
     out.clear();
@@ -331,6 +343,16 @@ bool nodeToXmlString(XmlNode node, std::u16string& out) {
         node.print(writer, "", pugi::format_raw, encoding);
     });
     return true;
+}
+
+}  // namespace
+
+bool nodeToXmlString(XmlNode node, std::u16string& out) {
+    return writeNode(node, out);
+}
+
+bool nodeToXmlString(XmlNode node, MappedText& out) {
+    return writeNode(node, out);
 }
 
 XmlNode appendTextElement(XmlNode parent, const char* name, std::u16string_view text) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/mapped_allocator.h"
+#include "runtime/parser_arena.h"
 #include "runtime/secret_text.h"
 #include "runtime/text_map.h"
 
@@ -67,9 +69,10 @@ class XmlDocument {
 
     // The text of the loaded document, converted to the parser's UTF-8, which the parser reads in
     // place: its nodes point into it, so it lives as long as they do.
-    std::unique_ptr<char[]> text_;
-    size_t textCapacity_ = 0;
+    MappedBytes text_;
     bool wipesText_;
+    // The tree of a large text; declared before the document, which it outlives.
+    ParserArena arena_;
     pugi::xml_document document_;
 };
 
@@ -82,6 +85,7 @@ XmlNode nodeAt(const std::vector<XmlNode>& nodes, int index);
 // out = the node and its subtree, raw, without declaration (out's storage is reused, so a caller may
 // reserve); false, out untouched, for the null node.
 bool nodeToXmlString(XmlNode node, std::u16string& out);
+bool nodeToXmlString(XmlNode node, MappedText& out);
 // Appends an element holding one text child (an empty text too, so it is written as a start and an
 // end tag) as parent's last child. The name is an ASCII literal, passed without conversion. Returns
 // the new element; null when parent is null or cannot hold one.
