@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <iterator>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -25,7 +26,7 @@ bool isFontStatus(const std::u16string& text) {
 }
 
 // The children of properties that are read, in the order of the targets in readProperties.
-constexpr const char* kPropertyNames[] = {
+constexpr std::string_view kPropertyNames[] = {
     "familyName", "fullName",   "variationName", "owner", "installState", "installStateUpdatedAt",
     "expiredAt",  "syncFontId", "familyWebId",   "fvd",   "sortOrder",    "familyURL"};
 constexpr size_t kPropertyCount = std::size(kPropertyNames);

@@ -10,6 +10,7 @@
 #include "runtime/handler_maps.h"
 #include "runtime/log.h"
 #include "runtime/module_manager.h"
+#include "runtime/utf.h"
 
 #define GLYPHDECK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -42,21 +43,9 @@ const char16_t* heapAnswer(const std::u16string& text) {
     return buffer;
 }
 
-// The host's text up to its terminator, read unit by unit and never past it: a font list runs to
-// millions of units, so four are tested per step.
+// The host's text up to its terminator: a font list runs to millions of units.
 std::u16string_view wireText(const char16_t* text) {
-    const char16_t* at = text;
-    for (;; at += 4) {
-        if (at[0] == u'\0')
-            break;
-        if (at[1] == u'\0')
-            return {text, static_cast<size_t>(at + 1 - text)};
-        if (at[2] == u'\0')
-            return {text, static_cast<size_t>(at + 2 - text)};
-        if (at[3] == u'\0')
-            return {text, static_cast<size_t>(at + 3 - text)};
-    }
-    return {text, static_cast<size_t>(at - text)};
+    return {text, unitsBeforeNul(text)};
 }
 
 void logFailure(const char16_t* where) {

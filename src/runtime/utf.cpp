@@ -55,6 +55,29 @@ size_t narrowAsciiRun(const char16_t* units, size_t count, char* out) {
     return i;
 }
 
+#if defined(__SSE2__)
+// Whole aligned blocks are read, so the last may reach past the terminator; an aligned block never
+// crosses a page, and the units past the terminator are never used. The sanitizers would count them
+// as read.
+__attribute__((no_sanitize("address", "thread"))) size_t unitsBeforeNul(const char16_t* text) {
+    const char16_t* at = text;
+    for (; reinterpret_cast<uintptr_t>(at) % sizeof(__m128i) != 0; ++at) {
+        if (*at == u'\0')
+            return static_cast<size_t>(at - text);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    for (;; at += sizeof(__m128i) / sizeof(char16_t)) {
+        const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(at));
+        if (const int nuls = _mm_movemask_epi8(_mm_cmpeq_epi16(block, zero)); nuls != 0)
+            return static_cast<size_t>(at - text) + static_cast<size_t>(__builtin_ctz(nuls)) / 2;
+    }
+}
+#else
+size_t unitsBeforeNul(const char16_t* text) {
+    return std::char_traits<char16_t>::length(text);
+}
+#endif
+
 size_t widenAsciiRun(const char* bytes, size_t count, char16_t* out) {
     size_t i = 0;
 #if defined(__SSE2__)

@@ -149,6 +149,9 @@ size_t narrowAsciiRun(const char16_t* units, size_t count, char* out);
 // Copies the ASCII run at the start of bytes into out, widened; returns how many bytes it copied (it
 // may stop a few short of the run's end).
 size_t widenAsciiRun(const char* bytes, size_t count, char16_t* out);
+// The length of a text that ends with a NUL, as std::char_traits<char16_t>::length gives it, found
+// several units at a time: font lists reach megabytes.
+size_t unitsBeforeNul(const char16_t* text);
 // Appends ASCII text to out, widened in place: appending the range would build a temporary wide
 // string first.
 void appendAscii(std::u16string& out, std::string_view ascii);

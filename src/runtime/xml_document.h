@@ -4,6 +4,7 @@
 // never an error: every operation takes it to mean "no node". A holder belongs to one thread.
 #pragma once
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
@@ -111,6 +112,9 @@ inline bool sameName(const char* own, const char* name) {
         ++name;
     }
     return *own == *name;
+}
+inline bool sameName(const char* own, std::string_view name) {
+    return std::strncmp(own, name.data(), name.size()) == 0 && own[name.size()] == '\0';
 }
 inline bool hasName(XmlNode node, const char* name) {
     return sameName(node.name(), name);

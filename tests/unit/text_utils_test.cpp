@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -141,6 +145,30 @@ TEST(Utf, EachPolicyTakesInvalidInputAndANulAsItSays) {
     // Failing leaves a sequence cut off at the end unread, for what follows to complete.
     EXPECT_EQ(utf16Outcome<kFail>("ab\xE6\x98"), (Outcome<std::u16string>{u"ab", 2, true}));
     EXPECT_EQ(utf16Outcome<kReplaceInvalid>("ab\xE6\x98"), (Outcome<std::u16string>{u"ab\uFFFD", 4, false}));
+}
+
+// Every length at every alignment, and a text whose terminator is the last unit before a page that
+// cannot be read: the length is found without reading past the terminator's page.
+TEST(Utf, UnitsBeforeNulIsTheTextsLengthWhereverItLies) {
+    std::u16string buffer(80, u'x');
+    for (size_t start = 0; start < 8; ++start) {
+        for (size_t length = 0; length + start + 1 < buffer.size(); ++length) {
+            buffer.assign(80, u'x');
+            buffer[start + length] = u'\0';
+            ASSERT_EQ(unitsBeforeNul(buffer.data() + start), length) << "start " << start;
+        }
+    }
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    auto* units = static_cast<char16_t*>(pages);
+    const size_t count = page / sizeof(char16_t);
+    std::fill(units, units + count - 1, u'y');
+    units[count - 1] = u'\0';
+    for (size_t start : {size_t{0}, size_t{1}, count - 9, count - 1})
+        EXPECT_EQ(unitsBeforeNul(units + start), count - 1 - start);
+    munmap(pages, 2 * page);
 }
 
 }  // namespace
