@@ -9,10 +9,6 @@ namespace {
 
 thread_local DeferredLines* deferringLines = nullptr;
 
-}  // namespace
-
-namespace {
-
 // The first block is enough for the few lines most handlers write; each next one is twice the last,
 // up to a huge page, so that a font list's lines take a few blocks, and those past kMappedFrom are
 // mapped for the instance alone.

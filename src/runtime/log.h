@@ -70,7 +70,7 @@ class DeferredLines {
         const size_t units = (textUnits(args) + ... + 0);
         Line& line = *new (allocate(sizeof(Line) + units * sizeof(char16_t))) Line{
             &replay<decltype(logArg(args))...>, level, tag, functionName, format, {}, nullptr};
-        auto* texts = reinterpret_cast<char16_t*>(&line + 1);
+        [[maybe_unused]] auto* texts = reinterpret_cast<char16_t*>(&line + 1);
         [[maybe_unused]] size_t i = 0;
         ((line.arguments[i++] = keep(args, texts)), ...);
         *(last_ == nullptr ? &first_ : &last_->next) = &line;
