@@ -61,7 +61,17 @@ void FamilyUpdate::index(size_t position) {
     }
 }
 
-size_t FamilyUpdate::find(const std::u16string& fontId) const {
+// A list mostly gives a family's fonts in the order they are stored, so the font after the last one
+// found is tried first: its id is unique among the fonts not removed, as every id is.
+size_t FamilyUpdate::find(const std::u16string& fontId) {
+    const size_t next = lastFound + 1;
+    if (next < family.fonts.size() && arrival[next] != kRemoved && family.fonts[next].id == fontId)
+        return lastFound = next;
+    lastFound = findAnywhere(fontId);
+    return lastFound;
+}
+
+size_t FamilyUpdate::findAnywhere(const std::u16string& fontId) const {
     if (slots.empty()) {
         for (size_t position = 0; position < family.fonts.size(); ++position) {
             if (arrival[position] != kRemoved && family.fonts[position].id == fontId)

@@ -39,7 +39,8 @@ class FamilyUpdate {
     static constexpr uint32_t kUntouched = 0;
     static constexpr uint32_t kRemoved = UINT32_MAX;
 
-    size_t find(const std::u16string& fontId) const;
+    size_t find(const std::u16string& fontId);
+    size_t findAnywhere(const std::u16string& fontId) const;
     // Indexes the font just added at position.
     void index(size_t position);
     void indexAll();
@@ -55,6 +56,8 @@ class FamilyUpdate {
     // scanning costs more than the index, and built as soon as the family is one.
     std::vector<uint32_t> slots;
     size_t indexed = 0;
+    // The position find() gave last (kNotFound at first, so that the first font is tried first).
+    size_t lastFound = kNotFound;
     uint32_t arrivalCount = 0;
     size_t liveFonts;
     std::ptrdiff_t notDeactivated;

@@ -1,5 +1,7 @@
 // The exchange with the font agent: font list requests and retries go out through the command
 // centre; the font list response and pushes come in and are read into the fonts model.
+#include <memory>
+
 #include "panel/agent_request.h"
 #include "panel/font_list_parser.h"
 #include "panel/panel_vocabulary.h"
@@ -7,6 +9,7 @@
 #include "platform/guid.h"
 #include "runtime/analytics_event.h"
 #include "runtime/log.h"
+#include "runtime/plain_xml_tree.h"
 #include "runtime/xml_document.h"
 
 namespace glyphdeck {
@@ -21,6 +24,17 @@ Node firstFontList(Node document) {
             return node;
     }
     return {};
+}
+
+// The list's log text: the list written out, left empty when there is no list or no log function.
+// The list is most of the payload and writes out to about its size: one allocation, not a series of
+// ever larger copies.
+template <class Node>
+void writeLogText(Node fontsInfo, size_t payloadSize, MappedText& out) {
+    if (fontsInfo && hostLog() != nullptr) {
+        out.reserve(payloadSize);
+        nodeToXmlString(fontsInfo, out);
+    }
 }
 
 }  // namespace
@@ -53,20 +67,6 @@ void SerifonMessageManager::requireUpdate() {
     globalMessageHandler->markUpdateRequired();
 }
 
-template <class Node, class Text>
-void SerifonMessageManager::takeFontsInfo(Node document, size_t payloadSize, Text& fontsInfoText) {
-    const Node fontsInfo = firstFontList(document);
-    // The text is only ever logged.
-    if (fontsInfo && hostLog() != nullptr) {
-        // The list is most of the payload and serialises to about its size: one allocation, not a
-        // series of ever larger copies.
-        fontsInfoText.reserve(payloadSize);
-        nodeToXmlString(fontsInfo, fontsInfoText);
-    }
-    takeFontMessage(fontsInfoText.c_str(), fontsInfo, FontMessageKind::FontsInfo,
-                    FontTextReading::AsReparsed);
-}
-
 AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payload) {
     logging::panel(logging::kInfo, u"FontsInfoResponse Message Received from Vexlite");
     {
@@ -77,16 +77,36 @@ AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payloa
     // parsed, and what the parser kept of a malformed payload is read all the same.
     IntakeBuffers buffers = intakeStorage.take();
     if (buffers.tree.load(payload)) {
-        takeFontsInfo(buffers.tree.document(), payload.size(), buffers.logText);
+        const PlainXmlNode fontsInfo = firstFontList(buffers.tree.document());
+        writeLogText(fontsInfo, payload.size(), buffers.logText);
+        takeFontMessage(buffers.logText.c_str(), fontsInfo, FontMessageKind::FontsInfo,
+                        FontTextReading::AsReparsed);
     } else {
-        XmlDocument document;
-        document.loadXml(payload);
-        MappedText logText;
-        takeFontsInfo(XmlNode(document.document()), payload.size(), logText);
+        takeParsedFontsInfo(payload, buffers.tree);
     }
     intakeStorage.keep(std::move(buffers), payload.size());
     requireUpdate();
     return {u"", panel_ids::kSuccess};
+}
+
+// The list is read as its written-out text reads. That text is plain XML unless the list holds what
+// the plain tree refuses, so it is mostly read as such, in storage of its own, once the parser's tree
+// is gone; otherwise from the parser's tree, as after the round trip.
+void SerifonMessageManager::takeParsedFontsInfo(std::u16string_view payload, PlainXmlTree& tree) {
+    auto document = std::make_unique<XmlDocument>();
+    document->loadXml(payload);
+    const XmlNode fontsInfo = firstFontList(XmlNode(document->document()));
+    MappedText logText;
+    writeLogText(fontsInfo, payload.size(), logText);
+    if (!logText.empty() && tree.load(logText)) {
+        document.reset();
+        takeFontMessage(logText.c_str(), tree.document().first_child(), FontMessageKind::FontsInfo,
+                        FontTextReading::AsReparsed);
+    } else {
+        takeFontMessage(logText.c_str(), fontsInfo, FontMessageKind::FontsInfo, FontTextReading::AsReparsed);
+    }
+    // The tree reads logText, which ends here.
+    tree.clear();
 }
 
 AnswerResult SerifonMessageManager::FontsInfoPush(const std::u16string& payload) {

@@ -102,7 +102,7 @@ struct SubtreeFacts {
 template <class Node>
 class FontListReader {
   public:
-    FontListReader(FontTextReading reading, const char* listElement, const std::u16string& locale,
+    FontListReader(FontTextReading reading, std::string_view listElement, const std::u16string& locale,
                    FontFamilyStore& store)
         : reading(reading),
           listElement(listElement),
@@ -317,7 +317,7 @@ class FontListReader {
     }
 
     const FontTextReading reading;
-    const char* const listElement;
+    const std::string_view listElement;
     const LocaleMatch localeMatch;
     FontFamilyStore& store;
     FontFamilyStore::iterator lastFamily;

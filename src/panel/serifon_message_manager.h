@@ -327,10 +327,9 @@ class SerifonMessageManager : public AppletMessageManager {
     template <class Node>
     void takeFontMessage(const char16_t* loggedText, Node scope, FontMessageKind kind,
                          FontTextReading reading) GD_EXCLUDES(messengerLock);
-    // The intake of a font list response whose document is parsed: its first font list is logged and
-    // read. fontsInfoText is storage for the list's log text.
-    template <class Node, class Text>
-    void takeFontsInfo(Node document, size_t payloadSize, Text& fontsInfoText) GD_EXCLUDES(messengerLock);
+    // The intake of a font list response that is not plain XML: its first font list is logged and
+    // read. tree is storage for reading the list's log text.
+    void takeParsedFontsInfo(std::u16string_view payload, PlainXmlTree& tree) GD_EXCLUDES(messengerLock);
     void requireUpdate() GD_EXCLUDES(messengerLock);
 
     // --- UI lifecycle (ui_lifecycle.cpp)

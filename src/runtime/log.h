@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -17,7 +18,6 @@
 #include <vector>
 
 #include "runtime/host_link.h"
-#include "runtime/mapped_allocator.h"
 
 namespace glyphdeck::logging {
 
@@ -53,7 +53,7 @@ inline int logArg(Enum value) {
 class DeferredLines {
   public:
     DeferredLines();
-    ~DeferredLines() { release(); }
+    ~DeferredLines();
     DeferredLines(const DeferredLines&) = delete;
     DeferredLines& operator=(const DeferredLines&) = delete;
 
@@ -67,61 +67,84 @@ class DeferredLines {
     void add(int level, const char16_t* tag, const char16_t* functionName, const char16_t* format,
              const Args&... args) {
         static_assert(sizeof...(Args) <= kMostArguments, "a line with more arguments than kept");
-        Line line{&replay<decltype(logArg(args))...>, level, tag, functionName, format, {}};
+        const size_t units = (textUnits(args) + ... + 0);
+        Line& line = *new (allocate(sizeof(Line) + units * sizeof(char16_t))) Line{
+            &replay<decltype(logArg(args))...>, level, tag, functionName, format, {}, nullptr};
+        [[maybe_unused]] auto* texts = reinterpret_cast<char16_t*>(&line + 1);
         [[maybe_unused]] size_t i = 0;
-        ((line.arguments[i++] = store(args)), ...);
-        lines_.push_back(line);
+        ((line.arguments[i++] = keep(args, texts)), ...);
+        *(last_ == nullptr ? &first_ : &last_->next) = &line;
+        last_ = &line;
     }
 
   private:
     static constexpr size_t kMostArguments = 4;
-    static constexpr uint32_t kNullText = UINT32_MAX;
 
+    // A line and, just after it, the texts of its arguments, each with its terminator. The lines of
+    // an instance are blocks of storage that never move, so that a large font list's many lines are
+    // kept without copying those kept before.
     struct Line {
-        void (*replay)(HostLogFn log, const Line& line, const char16_t* texts);
+        void (*replay)(HostLogFn log, const Line& line);
         int level;
         const char16_t* tag;
         const char16_t* functionName;
         const char16_t* format;
-        uint32_t arguments[kMostArguments];
+        uintptr_t arguments[kMostArguments];  // an int, or a text's address (null for a null text)
+        Line* next;
+    };
+    struct Block {
+        unsigned char* storage;
+        size_t bytes;
     };
 
-    // Texts are kept in one buffer, each with its terminator; a line holds their offsets.
-    uint32_t store(std::u16string_view text);
-    uint32_t store(const char16_t* text) {
-        return text == nullptr ? kNullText : store(std::u16string_view(text));
+    // The units an argument's copy takes after its line, and the copy made there; texts advances past
+    // it. A number or an enumeration is kept in the line itself.
+    template <typename Value>
+    static size_t textUnits(const Value&) {
+        return 0;
     }
-    uint32_t store(const std::u16string& text) { return store(std::u16string_view(text)); }
-    static uint32_t store(int value) { return static_cast<uint32_t>(value); }
-    template <typename Enum>
-    requires std::is_enum_v<Enum>
-    static uint32_t store(Enum value) { return store(logArg(value)); }
+    static size_t textUnits(const char16_t* text) {
+        return text == nullptr ? 0 : std::u16string_view(text).size() + 1;
+    }
+    static size_t textUnits(const std::u16string& text) { return text.size() + 1; }
+    template <typename Value>
+    static uintptr_t keep(const Value& value, char16_t*&) {
+        return static_cast<uintptr_t>(static_cast<intptr_t>(logArg(value)));
+    }
+    static uintptr_t keep(const char16_t* text, char16_t*& texts) {
+        return text == nullptr ? 0 : keep(std::u16string_view(text), texts);
+    }
+    static uintptr_t keep(const std::u16string& text, char16_t*& texts) {
+        return keep(std::u16string_view(text), texts);
+    }
+    static uintptr_t keep(std::u16string_view text, char16_t*& texts);
 
-    static const char16_t* textAt(uint32_t offset, const char16_t* texts) {
-        return offset == kNullText ? nullptr : texts + offset;
-    }
     template <typename Argument>
-    static Argument argumentAt(uint32_t stored, const char16_t* texts) {
+    static Argument argumentAt(uintptr_t stored) {
         if constexpr (std::is_same_v<Argument, int>)
-            return static_cast<int>(stored);
+            return static_cast<int>(static_cast<intptr_t>(stored));
         else
-            return textAt(stored, texts);
+            return reinterpret_cast<const char16_t*>(stored);
     }
     template <typename... Arguments, size_t... I>
-    static void replayAll(HostLogFn log, const Line& line, [[maybe_unused]] const char16_t* texts,
-                          std::index_sequence<I...>) {
+    static void replayAll(HostLogFn log, const Line& line, std::index_sequence<I...>) {
         log(line.level, kModule, line.tag, u"", line.functionName, line.format,
-            argumentAt<Arguments>(line.arguments[I], texts)...);
+            argumentAt<Arguments>(line.arguments[I])...);
     }
     template <typename... Arguments>
-    static void replay(HostLogFn log, const Line& line, const char16_t* texts) {
-        replayAll<Arguments...>(log, line, texts, std::index_sequence_for<Arguments...>{});
+    static void replay(HostLogFn log, const Line& line) {
+        replayAll<Arguments...>(log, line, std::index_sequence_for<Arguments...>{});
     }
 
+    // bytes of storage aligned for a Line, in the last block or a new one.
+    void* allocate(size_t bytes);
+    void freeBlocks();
+
     bool active_ = false;
-    // A large font list leaves lines for most of its fonts: mapped for this instance once large.
-    std::vector<Line, MappedAllocator<Line>> lines_;
-    MappedText texts_;
+    Line* first_ = nullptr;
+    Line* last_ = nullptr;
+    std::vector<Block> blocks_;
+    size_t used_ = 0;  // of the last block
 };
 
 template <typename... Args>

@@ -6,6 +6,10 @@
 
 #include "runtime/utf.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace glyphdeck {
 namespace {
 
@@ -34,14 +38,39 @@ bool isNameUnit(char16_t unit) {
     return unit < 128 && kNameUnits[unit] != 0;
 }
 
+#if defined(__SSE2__)
+// Two bits per unit of units, set where isNameUnit holds (units past ASCII compare as negative).
+int nameUnitMask(__m128i units) {
+    const auto between = [](__m128i values, char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi16(values, _mm_set1_epi16(low - 1)),
+                             _mm_cmplt_epi16(values, _mm_set1_epi16(high + 1)));
+    };
+    const auto is = [&units](char unit) { return _mm_cmpeq_epi16(units, _mm_set1_epi16(unit)); };
+    const __m128i letter = between(_mm_or_si128(units, _mm_set1_epi16(0x20)), 'a', 'z');
+    const __m128i mark = _mm_or_si128(_mm_or_si128(is('_'), is(':')), _mm_or_si128(is('-'), is('.')));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, between(units, '0', '9')), mark));
+}
+#endif
+
 // Scans a name from at, leaving at after it; false when none starts there, or when it is longer than
 // an element keeps.
 bool scanName(const char16_t*& at, const char16_t* end) {
     const char16_t* const name = at;
     if (at == end || !isNameStart(*at))
         return false;
-    while (++at < end && isNameUnit(*at)) {
+    ++at;
+#if defined(__SSE2__)
+    // Eight units at a time: most names are longer than a few.
+    for (; end - at >= 8; at += 8) {
+        const int named = nameUnitMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+        if (named != 0xFFFF) {
+            at += __builtin_ctz(~named & 0xFFFF) / 2;
+            return at - name <= UINT16_MAX;
+        }
     }
+#endif
+    while (at < end && isNameUnit(*at))
+        ++at;
     return at - name <= UINT16_MAX;
 }
 
@@ -83,6 +112,25 @@ bool skipDeclaration(const char16_t*& at, const char16_t* end) {
             return false;
     }
     at += close + 2;
+    return true;
+}
+
+// Whether the count units at left and right are the same. Names are short: compared here, four units
+// at a time, rather than through a call.
+bool sameUnits(const char16_t* left, const char16_t* right, size_t count) {
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        std::memcpy(&a, left + i, sizeof a);
+        std::memcpy(&b, right + i, sizeof b);
+        if (a != b)
+            return false;
+    }
+    for (; i < count; ++i) {
+        if (left[i] != right[i])
+            return false;
+    }
     return true;
 }
 
@@ -279,7 +327,7 @@ bool PlainXmlTree::read(std::u16string_view text) {
             const char16_t* const openName = text_ + element.nameBegin;
             const size_t nameLength = element.nameLength;
             if (open == 0 || static_cast<size_t>(end - at) < nameLength ||
-                std::memcmp(at, openName, nameLength * sizeof(char16_t)) != 0)
+                !sameUnits(at, openName, nameLength))
                 return false;
             at += nameLength;
             if (at < end && isNameUnit(*at))

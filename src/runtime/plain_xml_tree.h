@@ -175,8 +175,10 @@ inline bool holdsOnlyText(PlainXmlNode element) {
     return !element.first_child();
 }
 inline void readOwnText(PlainXmlNode node, std::u16string& out) {
-    const std::u16string_view text = node.text();
-    out.assign(text.data(), text.size());
+    // Appended rather than assigned: a text of the tree never overlaps out, which assigning allows for
+    // at a cost.
+    out.clear();
+    out.append(node.text());
 }
 // A plain text reads the same after a round trip through the writer and the parser.
 inline bool readReparsedOwnText(PlainXmlNode element, std::u16string& out) {

@@ -54,6 +54,37 @@ TEST(DeferredLines, ReachTheHostInOrderOnReleaseAsTheLinesWrittenAtOnce) {
               atOnce + u"30 SerifonBL/GLYPHDECK// inner 1\n30 SerifonBL/GLYPHDECK// after\n");
 }
 
+// Enough lines to fill several blocks of storage, texts of every length among them, one longer than
+// the largest block: each line comes back whole and in its place.
+void writeManyLines() {
+    std::u16string text;
+    for (int i = 0; i < 20000; ++i) {
+        text.assign(static_cast<size_t>(i % 97), static_cast<char16_t>(u'a' + i % 26));
+        logging::panel(logging::kInfo, u"%d: %s", i, text);
+        if (i == 12345)
+            logging::panel(logging::kDetail, u"long %s", std::u16string(1'500'000, u'L'));
+    }
+}
+
+TEST(DeferredLines, ManyAndLongLinesComeBackWholeAndInOrder) {
+    std::vector<testing::LoggedLine> atOnce;
+    {
+        testing::LogCapture log;
+        writeManyLines();
+        atOnce = log.logged();
+    }
+    testing::LogCapture log;
+    {
+        logging::DeferredLines lines;
+        writeManyLines();
+        EXPECT_TRUE(log.logged().empty());
+    }
+    const std::vector<testing::LoggedLine> deferred = log.logged();
+    ASSERT_EQ(deferred.size(), atOnce.size());
+    for (size_t i = 0; i < deferred.size(); ++i)
+        ASSERT_EQ(deferred[i].render(), atOnce[i].render()) << "line " << i;
+}
+
 // The intake's lines of the model change, given to a host log function that asks another thread to
 // take the state lock meanwhile: it can, because the lock is released before the lines are written.
 class DeferredIntakeLinesTest : public testing::LifecycleFixture {

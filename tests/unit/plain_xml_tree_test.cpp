@@ -55,7 +55,17 @@ class DocumentGenerator {
     }
 
     void element(int depth) {
-        static const char16_t* const kNames[] = {u"font", u"id", u"a", u"fontsInfo", u"x-y.z", u"n:s", u"_1"};
+        // Long names too, read several units at a time, with every kind of name unit past the eighth.
+        static const char16_t* const kNames[] = {u"font",
+                                                 u"id",
+                                                 u"a",
+                                                 u"fontsInfo",
+                                                 u"x-y.z",
+                                                 u"n:s",
+                                                 u"_1",
+                                                 u"installStateUpdatedAt",
+                                                 u"aZ_:-.09bY_:-.18cX",
+                                                 u"abcdefgh"};
         const std::u16string name = kNames[pick(std::size(kNames))];
         const char16_t* const tagSpace = pick(5) == 0 ? u" " : u"";
         const int kind = depth >= 4 ? pick(3) : pick(4);
