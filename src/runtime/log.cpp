@@ -62,6 +62,8 @@ void* DeferredLines::allocate(size_t bytes) {
     if (blocks_.empty() || blocks_.back().bytes - used_ < bytes) {
         const size_t next = blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().bytes, kLargestBlock);
         const size_t size = std::max(next, bytes);
+        // Room first, so that a block is never allocated without a place to be freed from.
+        blocks_.reserve(blocks_.size() + 1);
         blocks_.push_back({MappedAllocator<unsigned char>().allocate(size), size});
         used_ = 0;
     }
