@@ -14,7 +14,8 @@
 
 namespace glyphdeck {
 
-// A plain list's tree and its log text.
+// The plain tree a list is read through (a parsed list's too, from its written-out text), and a plain
+// list's log text.
 struct IntakeBuffers {
     PlainXmlTree tree;
     MappedText logText;
