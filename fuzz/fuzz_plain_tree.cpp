@@ -41,13 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace glyphdeck;
     const std::u16string text = utf16le(data, size);
     PlainXmlTree plain;
-    if (!plain.load(text))
+    PlainXmlTree unwritten;
+    const bool read = plain.load(text, WrittenOut::Yes);
+    if (unwritten.load(text) != read)
+        differs("whether writing out changes what is refused", text);
+    if (!read)
         return 0;
     XmlDocument parsed;
     if (!parsed.loadXml(text))
         differs("whether the text is XML", text);
     const XmlNode document = parsed.document();
-    if (render(plain.document()) != render(document))
+    if (render(plain.document()) != render(document) || render(unwritten.document()) != render(document))
         differs("their elements and texts", text);
     if (writeEach(plain.document()) != writeEach(document))
         differs("what they write", text);

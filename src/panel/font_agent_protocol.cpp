@@ -26,11 +26,10 @@ Node firstFontList(Node document) {
     return {};
 }
 
-// The list's log text: the list written out, left empty when there is no list or no log function.
-// The list is most of the payload and writes out to about its size: one allocation, not a series of
-// ever larger copies.
-template <class Node>
-void writeLogText(Node fontsInfo, size_t payloadSize, MappedText& out) {
+// The parsed list's log text: the list written out, left empty when there is no list or no log
+// function. The list is most of the payload and writes out to about its size: one allocation, not a
+// series of ever larger copies.
+void writeLogText(XmlNode fontsInfo, size_t payloadSize, MappedText& out) {
     if (fontsInfo && hostLog() != nullptr) {
         out.reserve(payloadSize);
         nodeToXmlString(fontsInfo, out);
@@ -73,18 +72,18 @@ AnswerResult SerifonMessageManager::FontsInfoResponse(std::u16string_view payloa
         platform::ScopedLock guard(messengerLock);
         session.fontsInfoReceived = true;
     }
-    // The agent writes its lists as plain XML, which is read without the parser; anything else is
-    // parsed, and what the parser kept of a malformed payload is read all the same.
-    IntakeBuffers buffers = intakeStorage.take();
-    if (buffers.tree.load(payload)) {
-        const PlainXmlNode fontsInfo = firstFontList(buffers.tree.document());
-        writeLogText(fontsInfo, payload.size(), buffers.logText);
-        takeFontMessage(buffers.logText.c_str(), fontsInfo, FontMessageKind::FontsInfo,
+    // The agent writes its lists as plain XML, which is read without the parser, and written out for
+    // the log line as it is read; anything else is parsed, and what the parser kept of a malformed
+    // payload is read all the same.
+    PlainXmlTree tree = intakeStorage.take();
+    if (tree.load(payload, hostLog() != nullptr ? WrittenOut::Yes : WrittenOut::No)) {
+        const PlainXmlNode fontsInfo = firstFontList(tree.document());
+        takeFontMessage(tree.writtenText(fontsInfo), fontsInfo, FontMessageKind::FontsInfo,
                         FontTextReading::AsReparsed);
     } else {
-        takeParsedFontsInfo(payload, buffers.tree);
+        takeParsedFontsInfo(payload, tree);
     }
-    intakeStorage.keep(std::move(buffers), payload.size());
+    intakeStorage.keep(std::move(tree), payload.size());
     requireUpdate();
     return {u"", panel_ids::kSuccess};
 }

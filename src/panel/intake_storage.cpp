@@ -14,15 +14,14 @@ void giveFreeHeapPagesBack() {
 
 }  // namespace
 
-void IntakeStorage::keep(IntakeBuffers buffers, size_t payloadUnits) {
-    if (buffers.storageBytes() <= kKeptIntakeStorage) {
-        buffers.tree.clear();
-        buffers.logText.clear();
+void IntakeStorage::keep(PlainXmlTree tree, size_t payloadUnits) {
+    if (tree.storageBytes() <= kKeptIntakeStorage) {
+        tree.clear();
         platform::ScopedLock guard(lock_);
-        kept_ = std::move(buffers);
+        kept_ = std::move(tree);
     } else {
         // Moved out and destroyed here: a string assigned an empty one would keep its storage.
-        const IntakeBuffers released = std::move(buffers);
+        const PlainXmlTree released = std::move(tree);
     }
     if (payloadUnits * sizeof(char16_t) > kKeptIntakeStorage)
         giveFreeHeapPagesBack();

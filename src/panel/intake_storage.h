@@ -9,40 +9,31 @@
 #include <cstddef>
 
 #include "platform/reentrant_lock.h"
-#include "runtime/mapped_allocator.h"
 #include "runtime/plain_xml_tree.h"
 
 namespace glyphdeck {
-
-// The plain tree a list is read through (a parsed list's too, from its written-out text), and a plain
-// list's log text.
-struct IntakeBuffers {
-    PlainXmlTree tree;
-    MappedText logText;
-
-    size_t storageBytes() const { return tree.storageBytes() + logText.capacity() * sizeof(char16_t); }
-};
 
 // The most storage kept from one font list to the next.
 inline constexpr size_t kKeptIntakeStorage = size_t{1} << 20;
 
 class IntakeStorage {
   public:
-    // The kept buffers, or empty ones when another response holds them.
-    IntakeBuffers take() GD_EXCLUDES(lock_) {
+    // The plain tree a list is read through (a parsed list's too, from its written-out text), in the
+    // storage the last response left, or a fresh one when another response holds that.
+    PlainXmlTree take() GD_EXCLUDES(lock_) {
         platform::ScopedLock guard(lock_);
         return std::move(kept_);
     }
 
-    // Leaves buffers for the next response, what they held gone, when they are within
-    // kKeptIntakeStorage; larger ones are released. After a payload of payloadUnits larger than that
+    // Leaves the tree's storage for the next response, what it held gone, when it is within
+    // kKeptIntakeStorage; larger storage is released. After a payload of payloadUnits larger than that
     // limit, the heap gives its free pages back to the system. REQUIRES: every other transient buffer
     // of the response (the parser's, the deferred log lines) released already.
-    void keep(IntakeBuffers buffers, size_t payloadUnits) GD_EXCLUDES(lock_);
+    void keep(PlainXmlTree tree, size_t payloadUnits) GD_EXCLUDES(lock_);
 
   private:
     platform::ReentrantLock lock_;
-    IntakeBuffers kept_ GD_GUARDED_BY(lock_);
+    PlainXmlTree kept_ GD_GUARDED_BY(lock_);
 };
 
 }  // namespace glyphdeck

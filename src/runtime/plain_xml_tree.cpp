@@ -154,9 +154,10 @@ const NamedReference* namedReference(const char16_t* at, const char16_t* end) {
 
 }  // namespace
 
-bool PlainXmlTree::load(std::u16string_view text) {
+bool PlainXmlTree::load(std::u16string_view text, WrittenOut writtenOut) {
     clear();
     text_ = text.data();
+    writing_ = writtenOut == WrittenOut::Yes;
     if (text.size() < UINT32_MAX && read(text))
         return true;
     clear();
@@ -165,18 +166,35 @@ bool PlainXmlTree::load(std::u16string_view text) {
 
 void PlainXmlTree::clear() {
     text_ = nullptr;
+    writing_ = false;
+    unwritten_ = 0;
     elements_.clear();
-    edits_.clear();
     decoded_.clear();
+    written_.clear();
 }
 
 PlainXmlNode PlainXmlTree::document() const {
     return elements_.empty() ? PlainXmlNode() : PlainXmlNode(this, 0);
 }
 
+void PlainXmlTree::writeUpTo(const char16_t* at) {
+    if (!writing_)
+        return;
+    written_.append(text_ + unwritten_, offset(at) - unwritten_);
+    unwritten_ = offset(at);
+}
+
+// [begin, end) of the payload is written as replacement.
+void PlainXmlTree::writeInstead(const char16_t* begin, const char16_t* end, std::u16string_view replacement) {
+    if (!writing_)
+        return;
+    writeUpTo(begin);
+    written_.append(replacement);
+    unwritten_ = offset(end);
+}
+
 // Scans the text from at up to the next '<' (or end), leaving at there.
 PlainXmlTree::Run PlainXmlTree::scanText(const char16_t*& at, const char16_t* end, bool& references) {
-    const size_t editsBefore = edits_.size();
     references = false;
     bool spaceOnly = true;
     // Line ends are normalised in a text, and a run of white space alone is dropped whatever it holds.
@@ -198,8 +216,9 @@ PlainXmlTree::Run PlainXmlTree::scanText(const char16_t*& at, const char16_t* en
             carriageReturn = true;
             continue;
         }
+        // The writer gives a '>' in a text as a reference.
         if (unit == u'>')
-            edits_.push_back({offset(at), offset(at) + 1, Rewrite::GreaterThan});
+            writeInstead(at, at + 1, u"&gt;");
         if (isHighSurrogate(unit) && at + 1 < end && isLowSurrogate(at[1])) {
             spaceOnly = false;
             ++at;
@@ -216,10 +235,8 @@ PlainXmlTree::Run PlainXmlTree::scanText(const char16_t*& at, const char16_t* en
             return Run::Refused;
         spaceOnly = false;
     }
-    if (spaceOnly) {
-        edits_.resize(editsBefore);
+    if (spaceOnly)
         return Run::Space;
-    }
     return carriageReturn ? Run::Refused : Run::Text;
 }
 
@@ -229,11 +246,9 @@ bool PlainXmlTree::scanReference(const char16_t*& at, const char16_t* end) {
     const NamedReference* reference = namedReference(at, end);
     if (reference == nullptr)
         return false;
-    const auto length = static_cast<uint32_t>(reference->text.size());
-    if (reference->unit == u'"')
-        edits_.push_back({offset(at), offset(at) + length, Rewrite::Quote});
-    else if (reference->unit == u'\'')
-        edits_.push_back({offset(at), offset(at) + length, Rewrite::Apostrophe});
+    const size_t length = reference->text.size();
+    if (reference->unit == u'"' || reference->unit == u'\'')
+        writeInstead(at, at + length, std::u16string_view(&reference->unit, 1));
     at += length - 1;
     return true;
 }
@@ -260,34 +275,45 @@ void PlainXmlTree::dropSpace(const char16_t*& at, const char16_t* end) {
         return;
     const char16_t* const from = at;
     skipSpace(at, end);
-    edits_.push_back({offset(from), offset(at), Rewrite::Drop});
+    writeInstead(from, at, {});
 }
 
 // previous is the parent's last child so far, kNone when it has none.
-uint32_t PlainXmlTree::addElement(uint32_t parent, uint32_t previous, uint32_t nameBegin,
+uint32_t PlainXmlTree::addElement(uint32_t parent, uint32_t previous, const char16_t* name,
                                   uint16_t nameLength) {
     const auto index = static_cast<uint32_t>(elements_.size());
-    elements_.push_back({.nameBegin = nameBegin, .nameLength = nameLength, .parent = parent});
-    if (previous == kNone)
-        elements_[parent].firstChild = index;
-    else
+    // The '<' before the name is written where it stands.
+    elements_.push_back({.nameBegin = offset(name),
+                         .nameLength = nameLength,
+                         .writtenBegin = writing_ ? writtenAt(name - 1) : 0,
+                         .parent = parent});
+    if (previous != kNone)
         elements_[previous].nextSibling = index;
     return index;
 }
 
 // An element that holds nothing is written as an empty-element tag: from its start tag's '>' on,
-// whatever stood there gives way to "/>".
-void PlainXmlTree::closeEmpty(Element& element, uint32_t end) {
-    const uint32_t from = element.textBegin;
-    while (!edits_.empty() && edits_.back().begin >= from)
-        edits_.pop_back();
-    edits_.push_back({from, end, Rewrite::EmptyElement});
+// whatever stood there up to end (white space, dropped already, and the end tag, scanned but not
+// written) gives way to "/>".
+void PlainXmlTree::closeEmpty(const Element& element, const char16_t* end) {
+    if (!writing_)
+        return;
+    const uint32_t startTagEnd = element.textBegin;
+    if (unwritten_ > startTagEnd)
+        written_.pop_back();  // the '>', written with the space after it dropped
+    else
+        written_.append(text_ + unwritten_, startTagEnd - unwritten_);
+    written_.append(u"/>");
+    unwritten_ = offset(end);
 }
 
 bool PlainXmlTree::read(std::u16string_view text) {
     // A font list's elements take a score of units each, most of them more: the storage is taken at
-    // once, not grown through copies. What the list does not use is only address space.
+    // once, not grown through copies. What the list does not use is only address space. The written
+    // text is about as long as the payload.
     elements_.reserve(text.size() / 16 + 1);
+    if (writing_)
+        written_.reserve(text.size());
     elements_.push_back({});
     const char16_t* const end = text_ + text.size();
     const char16_t* at = text_;
@@ -305,11 +331,11 @@ bool PlainXmlTree::read(std::u16string_view text) {
             const Run run = scanText(at, end, references);
             if (run == Run::Space) {
                 if (open != 0)
-                    edits_.push_back({offset(textBegin), offset(at), Rewrite::Drop});
+                    writeInstead(textBegin, at, {});
                 continue;
             }
             Element& owner = elements_[open];
-            if (run == Run::Refused || open == 0 || owner.firstChild != kNone || owner.textLength != 0)
+            if (run == Run::Refused || open == 0 || lastChild != kNone || owner.textLength != 0)
                 return false;
             if (references) {
                 decodeText(owner, textBegin, at);
@@ -319,6 +345,7 @@ bool PlainXmlTree::read(std::u16string_view text) {
             }
             continue;
         }
+        const char16_t* const tag = at;
         ++at;
         if (at < end && *at == u'/') {
             // An end tag holds the open element's name, and no longer one.
@@ -332,26 +359,33 @@ bool PlainXmlTree::read(std::u16string_view text) {
             at += nameLength;
             if (at < end && isNameUnit(*at))
                 return false;
-            dropSpace(at, end);
+            const char16_t* const nameEnd = at;
+            skipSpace(at, end);
             if (at == end || *at != u'>')
                 return false;
             ++at;
-            element.end = offset(at);
-            if (element.firstChild == kNone && element.textLength == 0)
-                closeEmpty(element, element.end);
+            if (lastChild == kNone && element.textLength == 0)
+                closeEmpty(element, at);
+            else if (nameEnd != at - 1)
+                writeInstead(nameEnd, at - 1, {});
+            element.writtenEnd = writing_ ? writtenAt(at) : 0;
             lastChild = open;
             open = element.parent;
+            if (open == 0)
+                writeUpTo(at);
             continue;
         }
         const char16_t* const name = at;
         if (!scanName(at, end))
             return false;
         const auto nameLength = static_cast<uint16_t>(at - name);
-        dropSpace(at, end);
         if ((open == 0 && rootSeen) || elements_[open].textLength != 0)
             return false;
+        if (open == 0)
+            unwritten_ = offset(tag);  // the root is written, what stands before it is not
         rootSeen = true;
-        const uint32_t element = addElement(open, lastChild, offset(name), nameLength);
+        const uint32_t element = addElement(open, lastChild, name, nameLength);
+        dropSpace(at, end);
         if (at < end && *at == u'>') {
             elements_[element].textBegin = offset(at);
             open = element;
@@ -359,35 +393,15 @@ bool PlainXmlTree::read(std::u16string_view text) {
             ++at;
         } else if (end - at >= 2 && at[0] == u'/' && at[1] == u'>') {
             at += 2;
-            elements_[element].end = offset(at);
+            elements_[element].writtenEnd = writing_ ? writtenAt(at) : 0;
             lastChild = element;
+            if (open == 0)
+                writeUpTo(at);
         } else {
             return false;
         }
     }
     return rootSeen && open == 0;
-}
-
-template <class Text>
-void PlainXmlTree::write(uint32_t index, Text& out) const {
-    const Element& element = elements_[index];
-    // From the element's '<' to the end of its end tag, as it stands but for the edits.
-    uint32_t at = element.nameBegin - 1;
-    const auto edit = std::lower_bound(edits_.begin(), edits_.end(), at,
-                                       [](const Edit& e, uint32_t offset) { return e.begin < offset; });
-    for (auto e = edit; e != edits_.end() && e->begin < element.end; ++e) {
-        out.append(text_ + at, e->begin - at);
-        if (e->rewrite == Rewrite::EmptyElement)
-            out += u"/>";
-        else if (e->rewrite == Rewrite::GreaterThan)
-            out += u"&gt;";
-        else if (e->rewrite == Rewrite::Quote)
-            out += u'"';
-        else if (e->rewrite == Rewrite::Apostrophe)
-            out += u'\'';
-        at = e->end;
-    }
-    out.append(text_ + at, element.end - at);
 }
 
 PlainXmlNode childElement(PlainXmlNode node, const char* name) {
@@ -398,23 +412,31 @@ PlainXmlNode childElement(PlainXmlNode node, const char* name) {
     return {};
 }
 
-template <class Text>
-bool PlainXmlTree::write(PlainXmlNode node, Text& out) {
-    if (!node)
-        return false;
-    out.clear();
+std::u16string_view PlainXmlTree::written(PlainXmlNode node) {
+    if (!node || !node.tree_->writing_)
+        return {};
     // The document is written as its root element.
     const PlainXmlTree& tree = *node.tree_;
-    tree.write(node.index_ == 0 ? tree.elements_[0].firstChild : node.index_, out);
-    return true;
+    const Element& element = tree.elements_[node.index_ == 0 ? tree.firstChild(0) : node.index_];
+    return {tree.written_.data() + element.writtenBegin, element.writtenEnd - element.writtenBegin};
+}
+
+const char16_t* PlainXmlTree::writtenText(PlainXmlNode node) {
+    const std::u16string_view text = node.tree_ == this ? written(node) : std::u16string_view();
+    if (text.data() == nullptr)
+        return u"";
+    const size_t end = static_cast<size_t>(text.data() - written_.data()) + text.size();
+    if (end < written_.size())
+        written_[end] = u'\0';
+    return text.data();
 }
 
 bool nodeToXmlString(PlainXmlNode node, std::u16string& out) {
-    return PlainXmlTree::write(node, out);
-}
-
-bool nodeToXmlString(PlainXmlNode node, MappedText& out) {
-    return PlainXmlTree::write(node, out);
+    const std::u16string_view text = PlainXmlTree::written(node);
+    if (text.data() == nullptr)
+        return false;
+    out.assign(text);
+    return true;
 }
 
 }  // namespace glyphdeck

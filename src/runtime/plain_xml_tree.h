@@ -48,55 +48,54 @@ class PlainXmlNode {
     uint32_t index_ = 0;
 };
 
+// Whether a tree writes its text out as the XML layer's writer would while it reads it.
+enum class WrittenOut { No, Yes };
+
 class PlainXmlTree {
   public:
     // Reads text as the tree of its elements. True when text is plain XML as above; false, the tree
     // then empty, for anything else (attributes, character references, comments, CDATA, text beside
     // elements, a lone surrogate, a control character, a name that is not ASCII or is longer than
-    // 65,535 units, markup that is not well formed).
-    bool load(std::u16string_view text);
+    // 65,535 units, markup that is not well formed). With WrittenOut::Yes the root element is written
+    // out in the same pass, while each part of the text is at hand, for nodeToXmlString and
+    // writtenText.
+    bool load(std::u16string_view text, WrittenOut writtenOut = WrittenOut::No);
 
     // The document, whose one child is the root element; the null handle when nothing is loaded.
     PlainXmlNode document() const;
+    // The node's subtree as nodeToXmlString writes it, where the tree keeps it, with a terminator put
+    // just after it: from then on the written text of every element around node ends there too. The
+    // empty text for the null handle or a tree loaded without writing out.
+    const char16_t* writtenText(PlainXmlNode node);
     // Forgets the loaded tree and keeps the storage.
     void clear();
     // The bytes of storage the tree holds, loaded or not.
     size_t storageBytes() const {
-        return elements_.capacity() * sizeof(Element) + edits_.capacity() * sizeof(Edit) +
-               decoded_.capacity() * sizeof(char16_t);
+        return elements_.capacity() * sizeof(Element) +
+               (decoded_.capacity() + written_.capacity()) * sizeof(char16_t);
     }
 
   private:
     friend class PlainXmlNode;
     friend bool nodeToXmlString(PlainXmlNode node, std::u16string& out);
-    friend bool nodeToXmlString(PlainXmlNode node, MappedText& out);
     static constexpr uint32_t kNone = UINT32_MAX;
 
     // Offsets into the payload, and indexes of other elements (kNone when absent). Index 0 is the
-    // document. While an element is open and holds nothing, its text begins at its start tag's '>'.
-    // A text with references is kept decoded, at textBegin in decoded_. 32 bytes: a large list has
-    // hundreds of thousands.
+    // document; the others are in document order, so an element's first child, when it has one, is
+    // the element after it. While an element is open and holds nothing, its text begins at its start
+    // tag's '>'. A text with references is kept decoded, at textBegin in decoded_. The element's
+    // written text is [writtenBegin, writtenEnd) of written_. 32 bytes: a large list has hundreds of
+    // thousands.
     struct Element {
         uint32_t nameBegin = 0;
         uint16_t nameLength = 0;
         bool decodedText = false;
         uint32_t textBegin = 0;
         uint32_t textLength = 0;
-        uint32_t end = 0;  // just after its end tag
+        uint32_t writtenBegin = 0;
+        uint32_t writtenEnd = 0;
         uint32_t parent = kNone;
-        uint32_t firstChild = kNone;
         uint32_t nextSibling = kNone;
-    };
-
-    // Where the parser's writer would not write the payload's own units: [begin, end) is dropped
-    // (white space between elements or in a tag), written as "/>" (an element holding nothing), as
-    // the reference the writer gives a '>' in a text, or as the quote a reference stands for. In
-    // payload order, none inside another.
-    enum class Rewrite : uint32_t { Drop, EmptyElement, GreaterThan, Quote, Apostrophe };
-    struct Edit {
-        uint32_t begin;
-        uint32_t end;
-        Rewrite rewrite;
     };
 
     // What a run of text between two tags holds.
@@ -105,24 +104,35 @@ class PlainXmlTree {
     PlainXmlNode at(uint32_t index) const {
         return index == kNone ? PlainXmlNode() : PlainXmlNode(this, index);
     }
+    uint32_t firstChild(uint32_t index) const {
+        const uint32_t next = index + 1;
+        return next < elements_.size() && elements_[next].parent == index ? next : kNone;
+    }
     uint32_t offset(const char16_t* at) const { return static_cast<uint32_t>(at - text_); }
     bool read(std::u16string_view text);
     Run scanText(const char16_t*& at, const char16_t* end, bool& references);
     bool scanReference(const char16_t*& at, const char16_t* end);
     void decodeText(Element& element, const char16_t* begin, const char16_t* end);
     void dropSpace(const char16_t*& at, const char16_t* end);
-    uint32_t addElement(uint32_t parent, uint32_t previous, uint32_t nameBegin, uint16_t nameLength);
-    void closeEmpty(Element& element, uint32_t end);
-    template <class Text>
-    void write(uint32_t index, Text& out) const;
-    template <class Text>
-    static bool write(PlainXmlNode node, Text& out);
+    uint32_t addElement(uint32_t parent, uint32_t previous, const char16_t* name, uint16_t nameLength);
+    void closeEmpty(const Element& element, const char16_t* end);
+    // node's written text where its tree keeps it; null when there is none.
+    static std::u16string_view written(PlainXmlNode node);
+    // Writing out: the payload's units from unwritten_ on are written as they stand, up to where the
+    // writer would write something else. Each does nothing when the tree does not write out.
+    void writeUpTo(const char16_t* at);
+    void writeInstead(const char16_t* begin, const char16_t* end, std::u16string_view replacement);
+    uint32_t writtenAt(const char16_t* at) const {
+        return static_cast<uint32_t>(written_.size() + (offset(at) - unwritten_));
+    }
 
     const char16_t* text_ = nullptr;
+    bool writing_ = false;
+    uint32_t unwritten_ = 0;
     // Their storage grows with the payload and is mapped for it alone once it is large.
     std::vector<Element, MappedAllocator<Element>> elements_;
-    std::vector<Edit, MappedAllocator<Edit>> edits_;
     MappedText decoded_;
+    MappedText written_;
 };
 
 inline std::u16string_view PlainXmlNode::name() const {
@@ -145,7 +155,7 @@ inline PlainXmlNode PlainXmlNode::parent() const {
 }
 
 inline PlainXmlNode PlainXmlNode::first_child() const {
-    return tree_ == nullptr ? PlainXmlNode() : tree_->at(tree_->elements_[index_].firstChild);
+    return tree_ == nullptr ? PlainXmlNode() : tree_->at(tree_->firstChild(index_));
 }
 
 inline PlainXmlNode PlainXmlNode::next_sibling() const {
@@ -187,8 +197,7 @@ inline bool readReparsedOwnText(PlainXmlNode element, std::u16string& out) {
 }
 PlainXmlNode childElement(PlainXmlNode node, const char* name);
 // out = the element and its subtree as the XML layer's nodeToXmlString writes it; false, out
-// untouched, for the null handle.
+// untouched, for the null handle or a tree loaded without writing out.
 bool nodeToXmlString(PlainXmlNode node, std::u16string& out);
-bool nodeToXmlString(PlainXmlNode node, MappedText& out);
 
 }  // namespace glyphdeck

@@ -7,25 +7,26 @@
 namespace glyphdeck {
 namespace {
 
-TEST(IntakeStorage, KeepsWhatASmallListUsedAndReleasesALargeListsBuffers) {
+TEST(IntakeStorage, KeepsWhatASmallListUsedAndReleasesALargeListsStorage) {
     IntakeStorage storage;
     const std::u16string smallList = u"<response><fontsInfo><font><id>a</id></font></fontsInfo></response>";
-    IntakeBuffers buffers = storage.take();
-    ASSERT_TRUE(buffers.tree.load(smallList));
-    buffers.logText = u"<fontsInfo><font><id>a</id></font></fontsInfo>";
-    const size_t smallStorage = buffers.storageBytes();
-    storage.keep(std::move(buffers), smallList.size());
+    PlainXmlTree tree = storage.take();
+    ASSERT_TRUE(tree.load(smallList, WrittenOut::Yes));
+    const size_t smallStorage = tree.storageBytes();
+    storage.keep(std::move(tree), smallList.size());
 
-    IntakeBuffers kept = storage.take();
+    PlainXmlTree kept = storage.take();
     EXPECT_EQ(kept.storageBytes(), smallStorage);
-    EXPECT_FALSE(kept.tree.document());
-    EXPECT_TRUE(kept.logText.empty());
+    EXPECT_FALSE(kept.document());
     // Another response meanwhile works in fresh storage.
-    const size_t fresh = IntakeBuffers{}.storageBytes();
+    const size_t fresh = PlainXmlTree{}.storageBytes();
     EXPECT_EQ(storage.take().storageBytes(), fresh);
 
-    kept.logText.reserve(kKeptIntakeStorage / sizeof(char16_t) + 1);
-    storage.keep(std::move(kept), kKeptIntakeStorage);
+    // A list whose written-out text alone takes more than is kept.
+    const std::u16string largeList =
+        u"<a>" + std::u16string(kKeptIntakeStorage / sizeof(char16_t), u'x') + u"</a>";
+    ASSERT_TRUE(kept.load(largeList, WrittenOut::Yes));
+    storage.keep(std::move(kept), largeList.size());
     EXPECT_EQ(storage.take().storageBytes(), fresh);
 }
 

@@ -110,7 +110,10 @@ TEST(PlainXmlTree, IsTheParsersTreeAndWritesAsTheParserDoes) {
         const bool foreign = round % 2 == 1;
         const std::u16string text = generator.document(foreign);
         PlainXmlTree plain;
-        if (!plain.load(text)) {
+        PlainXmlTree unwritten;
+        const bool read = plain.load(text, WrittenOut::Yes);
+        ASSERT_EQ(unwritten.load(text), read) << round << ": " << toUtf8(text);
+        if (!read) {
             ++refused;
             ASSERT_TRUE(foreign) << round << ": " << toUtf8(text);
             continue;
@@ -120,6 +123,7 @@ TEST(PlainXmlTree, IsTheParsersTreeAndWritesAsTheParserDoes) {
         const XmlNode document = parsed.document();
         ASSERT_EQ(toUtf8(render(plain.document())), toUtf8(render(document)))
             << round << ": " << toUtf8(text);
+        ASSERT_EQ(render(unwritten.document()), render(plain.document())) << round << ": " << toUtf8(text);
         ASSERT_EQ(writeEach(plain.document()), writeEach(document)) << round << ": " << toUtf8(text);
     }
     // Both kinds of document were met.
@@ -165,9 +169,12 @@ TEST(PlainXmlTree, RefusesWhatItCannotReadAsTheParserDoes) {
         u"<a/>\0<b/>"sv,
     };
     for (const std::u16string_view text : refused) {
-        PlainXmlTree plain;
-        EXPECT_FALSE(plain.load(text)) << toUtf8(text);
-        EXPECT_FALSE(plain.document()) << toUtf8(text);
+        for (const WrittenOut writtenOut : {WrittenOut::No, WrittenOut::Yes}) {
+            PlainXmlTree plain;
+            EXPECT_FALSE(plain.load(text, writtenOut)) << toUtf8(text);
+            EXPECT_FALSE(plain.document()) << toUtf8(text);
+            EXPECT_EQ(std::u16string_view(plain.writtenText(plain.document())), u"");
+        }
     }
 }
 
@@ -187,7 +194,7 @@ TEST(PlainXmlTree, ReadsALargeListAsTheParserDoes) {
         text += i % 3 == 0 ? u"<e>&amp;x &gt;</e>" : u"<e><f/></e>";
     text += u"</list>";
     PlainXmlTree plain;
-    ASSERT_TRUE(plain.load(text));
+    ASSERT_TRUE(plain.load(text, WrittenOut::Yes));
     XmlDocument parsed;
     ASSERT_TRUE(parsed.loadXml(text));
     EXPECT_EQ(render(plain.document()), render(parsed.document()));
@@ -204,7 +211,7 @@ TEST(PlainXmlTree, ReadsTheAgentsListsWithTheirNamesAndTexts) {
         u"<empty></empty><name>Smith &amp; &quot;Sons&apos; &lt;b&gt;</name></font></fontsInfo>\n</response "
         u">\n";
     PlainXmlTree plain;
-    ASSERT_TRUE(plain.load(text));
+    ASSERT_TRUE(plain.load(text, WrittenOut::Yes));
     const PlainXmlNode fontsInfo = plain.document().first_child().first_child();
     EXPECT_EQ(fontsInfo.name(), u"fontsInfo");
     EXPECT_EQ(fontsInfo.parent().name(), u"response");
@@ -212,10 +219,18 @@ TEST(PlainXmlTree, ReadsTheAgentsListsWithTheirNamesAndTexts) {
     EXPECT_EQ(childElement(fontsInfo.first_child(), "name").text(), u"Smith & \"Sons' <b>");
     std::u16string written;
     ASSERT_TRUE(nodeToXmlString(fontsInfo, written));
-    EXPECT_EQ(written,
-              u"<fontsInfo><font><id>x &gt; y \U0001F600</id><status/><empty/><name>Smith &amp; \"Sons' "
-              u"&lt;b&gt;</name></font></fontsInfo>");
+    const std::u16string_view expected =
+        u"<fontsInfo><font><id>x &gt; y \U0001F600</id><status/><empty/><name>Smith &amp; \"Sons' "
+        u"&lt;b&gt;</name></font></fontsInfo>";
+    EXPECT_EQ(written, expected);
+    // The log line's text: the list alone, terminated where the tree keeps it.
+    EXPECT_EQ(std::u16string_view(plain.writtenText(fontsInfo)), expected);
+    EXPECT_EQ(std::u16string_view(plain.writtenText(PlainXmlNode())), u"");
     EXPECT_FALSE(nodeToXmlString(PlainXmlNode(), written));
+    // Without writing out, nothing is written.
+    ASSERT_TRUE(plain.load(text));
+    EXPECT_FALSE(nodeToXmlString(plain.document(), written));
+    EXPECT_EQ(std::u16string_view(plain.writtenText(plain.document())), u"");
 }
 
 }  // namespace
