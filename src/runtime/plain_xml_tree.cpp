@@ -158,7 +158,9 @@ bool PlainXmlTree::load(std::u16string_view text, WrittenOut writtenOut) {
     clear();
     text_ = text.data();
     writing_ = writtenOut == WrittenOut::Yes;
-    if (text.size() < UINT32_MAX && read(text))
+    // Offsets into the payload and the written text are 32 bits; a text written out grows where a '>'
+    // becomes a reference.
+    if (text.size() < UINT32_MAX && read(text) && written_.size() < UINT32_MAX)
         return true;
     clear();
     return false;
@@ -285,7 +287,7 @@ uint32_t PlainXmlTree::addElement(uint32_t parent, uint32_t previous, const char
     // The '<' before the name is written where it stands.
     elements_.push_back({.nameBegin = offset(name),
                          .nameLength = nameLength,
-                         .writtenBegin = writing_ ? writtenAt(name - 1) : 0,
+                         .writtenBegin = writtenAt(name - 1),
                          .parent = parent});
     if (previous != kNone)
         elements_[previous].nextSibling = index;
@@ -368,7 +370,7 @@ bool PlainXmlTree::read(std::u16string_view text) {
                 closeEmpty(element, at);
             else if (nameEnd != at - 1)
                 writeInstead(nameEnd, at - 1, {});
-            element.writtenEnd = writing_ ? writtenAt(at) : 0;
+            element.writtenEnd = writtenAt(at);
             lastChild = open;
             open = element.parent;
             if (open == 0)
@@ -393,7 +395,7 @@ bool PlainXmlTree::read(std::u16string_view text) {
             ++at;
         } else if (end - at >= 2 && at[0] == u'/' && at[1] == u'>') {
             at += 2;
-            elements_[element].writtenEnd = writing_ ? writtenAt(at) : 0;
+            elements_[element].writtenEnd = writtenAt(at);
             lastChild = element;
             if (open == 0)
                 writeUpTo(at);

@@ -122,8 +122,9 @@ class PlainXmlTree {
     // writer would write something else. Each does nothing when the tree does not write out.
     void writeUpTo(const char16_t* at);
     void writeInstead(const char16_t* begin, const char16_t* end, std::u16string_view replacement);
+    // Where the unit at at is written, once the units before it are; 0 when the tree does not write out.
     uint32_t writtenAt(const char16_t* at) const {
-        return static_cast<uint32_t>(written_.size() + (offset(at) - unwritten_));
+        return writing_ ? static_cast<uint32_t>(written_.size() + (offset(at) - unwritten_)) : 0;
     }
 
     const char16_t* text_ = nullptr;
